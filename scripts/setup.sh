@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# One entry point for a newcomer and for CI.
+#   scripts/setup.sh run    install what is missing, build, start the program
+#   scripts/setup.sh test   install what is missing, build (plain and sanitized), run every test
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+install_deps() {
+    local wanted missing=()
+    wanted=$(grep -v -e '^#' -e '^$' scripts/packages.txt)
+    for p in $wanted; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "installing: ${missing[*]}"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+    # Debian's own nodejs ships npm separately; other nodejs builds bundle it.
+    command -v npm >/dev/null || as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+    if [ -f ui/package-lock.json ]; then
+        (cd ui && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+}
+
+build() { # build-dir [cmake options...]
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+run)
+    install_deps
+    build build
+    if [ -x build/src/pondrik ]; then
+        exec build/src/pondrik
+    fi
+    echo "The core library is built; the desktop program is not part of this tree yet."
+    ;;
+test)
+    install_deps
+    build build -DPONDRIK_WERROR=ON
+    ctest --test-dir build --output-on-failure -j "$jobs"
+    # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+    build build-asan -DPONDRIK_WERROR=ON -DPONDRIK_SANITIZE=ON -DPONDRIK_WITH_GUI=OFF
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit
+    if [ -f ui/package.json ]; then
+        (cd ui && npm test)
+    fi
+    ;;
+*)
+    echo "usage: scripts/setup.sh run|test" >&2
+    exit 2
+    ;;
+esac
