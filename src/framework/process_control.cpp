@@ -1,0 +1,57 @@
+#include "framework/process_control.h"
+
+#include <glib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace pondrik {
+
+ErrorText spawn_detached(const std::vector<std::string>& argv) {
+    if (argv.empty()) {
+        return "nothing to start";
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    GError* error = nullptr;
+    // Without G_SPAWN_DO_NOT_REAP_CHILD GLib reaps the child itself; descriptors beyond the
+    // standard three are closed in the child.
+    gboolean ok = g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                                nullptr, nullptr, &error);
+    if (!ok) {
+        std::string text = error ? error->message : "cannot start " + argv[0];
+        g_clear_error(&error);
+        return text;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> own_command_line() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::vector<std::string> argv;
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t start = 0;
+    while (start < all.size()) {
+        auto end = all.find('\0', start);
+        if (end == std::string::npos) {
+            end = all.size();
+        }
+        argv.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    if (argv.empty()) {
+        argv.emplace_back();
+    }
+    if (!ec) {
+        argv[0] = exe.string();
+    }
+    return argv;
+}
+
+}  // namespace pondrik

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/windows.h"
+
+namespace pondrik {
+
+// Ending and restarting the program. Callable from any thread.
+class ProcessControl {
+public:
+    virtual ~ProcessControl() = default;
+    // Quits the main loop and ends the process with `code`. Does not return.
+    [[noreturn]] virtual void exit(int code) = 0;
+    // Starts the program again (our own executable, same arguments, no shell), then exits with 0.
+    // When the new process cannot be started it returns the error and this process keeps running.
+    virtual ErrorText relaunch() = 0;
+};
+
+// Starts argv[0] (searched in PATH when it has no "/") with argv, without a shell, detached: the
+// child is reaped by itself and inherits no descriptor but the standard three.
+ErrorText spawn_detached(const std::vector<std::string>& argv);
+
+// Our own executable (/proc/self/exe resolved) followed by our arguments, from /proc/self/cmdline.
+std::vector<std::string> own_command_line();
+
+}  // namespace pondrik

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace pondrik {
+
+// The application's own pages: pondrik://localhost/index.html
+inline constexpr const char* kPagesScheme = "pondrik";
+inline constexpr const char* kPagesOrigin = "pondrik://localhost";
+// Files of the resource folder: asset://localhost/<absolute path, percent-encoded>
+inline constexpr const char* kAssetScheme = "asset";
+
+// True when `uri` is a page of the application's own pages (exact origin, then "/" or the end).
+bool is_own_page(const char* uri);
+
+}  // namespace pondrik
