@@ -1,0 +1,83 @@
+#include "fs/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "text/error_text.h"
+
+namespace pondrik {
+
+namespace {
+
+Result<void> os_failure(std::string_view what, const std::filesystem::path& path, int err) {
+    return Error{std::string(what) + " " + quote_path(path) + ": " + os_error_text(err)};
+}
+
+bool write_all(int fd, std::string_view content) {
+    while (!content.empty()) {
+        ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view content,
+                                   const std::function<bool()>& before_rename) {
+    std::filesystem::path dir = path.parent_path();
+    if (dir.empty()) {
+        dir = ".";
+    }
+    std::string tmp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    // mkstemp creates the file 0600 and never reuses an existing name.
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return os_failure("cannot create a temporary file beside", path, errno);
+    }
+    auto abandon = [&](std::string_view what, int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return os_failure(what, tmp, err);
+    };
+    if (!write_all(fd, content)) {
+        return abandon("cannot write", errno);
+    }
+    if (::fsync(fd) != 0) {
+        return abandon("cannot flush", errno);
+    }
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return os_failure("cannot close", tmp, err);
+    }
+    if (before_rename && !before_rename()) {
+        ::unlink(tmp.c_str());
+        return Error{"write of " + quote_path(path) + " abandoned before the rename"};
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return os_failure("cannot rename a temporary file over", path, err);
+    }
+    // The rename itself is durable only once the folder is flushed; a failure here leaves the new
+    // content in place, so it is not reported.
+    int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+        ::fsync(dir_fd);
+        ::close(dir_fd);
+    }
+    return {};
+}
+
+}  // namespace pondrik
