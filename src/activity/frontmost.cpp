@@ -1,10 +1,11 @@
 #include "activity/frontmost.h"
 
-#include <unicode/locid.h>
+#include "activity/unicode_lower.h"
+
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -18,15 +19,6 @@ constexpr std::array<std::string_view, 10> kNewTabPrefixes = {
     "edge://newtab",    "brave://newtab",
     "vivaldi://newtab", "opera://startpage",
 };
-
-std::string lower(std::string_view text) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    u.toLower(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
 
 // Trims Unicode white space (not only ASCII) at both ends.
 std::string_view trim(std::string_view s) {
@@ -68,10 +60,36 @@ std::size_t utf8_prefix_bytes(std::string_view s, std::size_t count) {
     return i;
 }
 
+constexpr auto kAddressReuse = std::chrono::seconds(15);
+
+// Tested in this order; the script names the identifier exactly as reported.
+constexpr std::array<std::string_view, 5> kChromiumFamily = {
+    "com.google.chrome", "com.brave.browser",          "com.microsoft.edgemac",
+    "com.operasoftware", "company.thebrowser.browser",
+};
+
+bool is_identifier_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+}
+
+bool is_valid_utf8(std::string_view s) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const auto length = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool is_new_tab_url(std::string_view url) {
-    const std::string lowered = lower(url);
+    const std::string lowered = lower_text(url);
     for (std::string_view prefix : kNewTabPrefixes) {
         if (lowered.starts_with(prefix)) {
             return true;
@@ -81,7 +99,7 @@ bool is_new_tab_url(std::string_view url) {
 }
 
 std::optional<std::string> extract_domain(std::string_view url) {
-    const std::string lowered = lower(url);
+    const std::string lowered = lower_text(url);
     std::size_t skip = 0;
     if (lowered.starts_with("https://")) {
         skip = 8;
@@ -99,7 +117,7 @@ std::optional<std::string> extract_domain(std::string_view url) {
     if (host.empty()) {
         return std::nullopt;
     }
-    return lower(host);
+    return lower_text(host);
 }
 
 bool tab_matches_window_title(std::string_view tab_title,
@@ -116,6 +134,91 @@ bool tab_matches_window_title(std::string_view tab_title,
         return true;
     }
     return window.starts_with(tab.substr(0, utf8_prefix_bytes(tab, 30)));
+}
+
+}  // namespace pondrik
+
+namespace pondrik {
+
+std::optional<std::string> browser_script_for(std::string_view bundle_id) {
+    if (bundle_id.empty() || !std::all_of(bundle_id.begin(), bundle_id.end(), is_identifier_char)) {
+        return std::nullopt;
+    }
+    const std::string lowered = lower_text(bundle_id);
+    for (std::string_view family : kChromiumFamily) {
+        if (lowered.find(family) != std::string::npos) {
+            return "tell application id \"" + std::string(bundle_id) +
+                   "\" to get (URL of active tab of front window) & linefeed & (title of active "
+                   "tab of front window)";
+        }
+    }
+    if (lowered.find("com.apple.safari") != std::string::npos) {
+        return std::string(
+            "tell application \"Safari\" to get (URL of front document) & linefeed & (name of "
+            "front document)");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> address_from_browser_answer(
+    std::string_view answer, const std::optional<std::string>& window_title) {
+    if (!is_valid_utf8(answer)) {
+        return std::nullopt;
+    }
+    const std::string_view text = trim(answer);
+    const std::size_t first_break = text.find('\n');
+    const std::string_view address = trim(text.substr(0, first_break));
+    std::string_view tab_title;
+    if (first_break != std::string_view::npos) {
+        const std::string_view rest = text.substr(first_break + 1);
+        tab_title = trim(rest.substr(0, rest.find('\n')));
+    }
+    if (address.empty() || !tab_matches_window_title(tab_title, window_title)) {
+        return std::nullopt;
+    }
+    return std::string(address);
+}
+
+FrontmostAppReader::FrontmostAppReader(FrontWindowReader& windows, WindowTitleReader& titles,
+                                       BrowserAddressRunner* runner, MonotonicClock clock)
+    : windows_(windows), titles_(titles), runner_(runner), clock_(std::move(clock)) {}
+
+std::optional<FrontmostApp> FrontmostAppReader::get_frontmost_app() {
+    const std::optional<FrontWindow> window = windows_.front_window();
+    if (!window || window->app_id.empty()) {
+        return std::nullopt;
+    }
+    FrontmostApp app;
+    app.bundle_id = window->app_id;
+    app.window_title = titles_.window_title(*window);
+
+    // Held across the browser query, so that two readers never ask at once.
+    std::lock_guard lock(cache_mutex_);
+    if (cache_ && cache_->bundle_id == app.bundle_id && cache_->window_title == app.window_title &&
+        clock_() - cache_->stored_at < kAddressReuse) {
+        app.browser_url = cache_->browser_url;
+        return app;
+    }
+    app.browser_url = query_browser(app.bundle_id, app.window_title);
+    // Stamped after the query, so a slow browser does not shorten the reuse.
+    cache_ = CachedReading{app.bundle_id, app.window_title, app.browser_url, clock_()};
+    return app;
+}
+
+std::optional<std::string> FrontmostAppReader::query_browser(
+    const std::string& bundle_id, const std::optional<std::string>& window_title) {
+    if (runner_ == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> script = browser_script_for(bundle_id);
+    if (!script) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> answer = runner_->run_script(*script);
+    if (!answer) {
+        return std::nullopt;
+    }
+    return address_from_browser_answer(*answer, window_title);
 }
 
 }  // namespace pondrik
