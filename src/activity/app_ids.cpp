@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "activity/unicode_lower.h"
+#include "text/lower.h"
 
 namespace pondrik {
 namespace {
@@ -201,7 +201,7 @@ std::string app_id_for_window_class(std::string_view instance, std::string_view 
     if (key.starts_with(kJetBrainsPrefix)) {
         return "com.jetbrains." + key.substr(kJetBrainsPrefix.size());
     }
-    return lower_text(name);
+    return to_lower(name);
 }
 
 }  // namespace pondrik

@@ -1,6 +1,6 @@
 #include "activity/frontmost.h"
 
-#include "activity/unicode_lower.h"
+#include "text/lower.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -89,7 +89,7 @@ bool is_valid_utf8(std::string_view s) {
 }  // namespace
 
 bool is_new_tab_url(std::string_view url) {
-    const std::string lowered = lower_text(url);
+    const std::string lowered = to_lower(url);
     for (std::string_view prefix : kNewTabPrefixes) {
         if (lowered.starts_with(prefix)) {
             return true;
@@ -99,7 +99,7 @@ bool is_new_tab_url(std::string_view url) {
 }
 
 std::optional<std::string> extract_domain(std::string_view url) {
-    const std::string lowered = lower_text(url);
+    const std::string lowered = to_lower(url);
     std::size_t skip = 0;
     if (lowered.starts_with("https://")) {
         skip = 8;
@@ -117,7 +117,7 @@ std::optional<std::string> extract_domain(std::string_view url) {
     if (host.empty()) {
         return std::nullopt;
     }
-    return lower_text(host);
+    return to_lower(host);
 }
 
 bool tab_matches_window_title(std::string_view tab_title,
@@ -144,7 +144,7 @@ std::optional<std::string> browser_script_for(std::string_view bundle_id) {
     if (bundle_id.empty() || !std::all_of(bundle_id.begin(), bundle_id.end(), is_identifier_char)) {
         return std::nullopt;
     }
-    const std::string lowered = lower_text(bundle_id);
+    const std::string lowered = to_lower(bundle_id);
     for (std::string_view family : kChromiumFamily) {
         if (lowered.find(family) != std::string::npos) {
             return "tell application id \"" + std::string(bundle_id) +
