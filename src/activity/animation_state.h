@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "json/unit_enum.h"
+
 namespace pondrik {
 
 // The pet's states. The order is fixed: it is the order of the names below and of any table
@@ -44,8 +46,9 @@ std::string_view to_name(AnimationState state);
 // The state of an exact, case-sensitive name; none for any other text.
 std::optional<AnimationState> animation_state_from_name(std::string_view name);
 
-// The error text for a name that is no state: "unknown variant `NAME`, expected one of `idle`,
-// `coding`, ..." naming all seventeen.
-std::string unknown_animation_state_error(std::string_view name);
+namespace json {
+template <>
+struct Codec<AnimationState> : UnitEnumCodec<AnimationState, kAnimationStateNames> {};
+}  // namespace json
 
 }  // namespace pondrik

@@ -25,12 +25,28 @@ TEST(AnimationStateNamesTest, OnlyExactNamesAreStates) {
     }
 }
 
-TEST(AnimationStateNamesTest, UnknownNameErrorListsEveryState) {
-    EXPECT_EQ(unknown_animation_state_error("dancing"),
-              "unknown variant `dancing`, expected one of `idle`, `coding`, `coding-music`, "
-              "`browsing`, `chatting`, `writing`, `reading`, `reading-music`, `work-chat`, "
-              "`video-call`, `music`, `idle-music`, `writing-music`, `sleeping`, `social`, "
-              "`entertainment`, `email`");
+TEST(AnimationStateJsonTest, ReadsTheNameOrAOneKeyObject) {
+    for (const char* text : {R"("coding-music")", R"({"coding-music": null})",
+                             R"({"coding-music": {}})", R"( {"coding-music":{ }} )"}) {
+        const auto state = json::read_text<AnimationState>(text);
+        ASSERT_TRUE(state) << text << ": " << state.error();
+        EXPECT_EQ(*state, AnimationState::CodingMusic) << text;
+    }
+    EXPECT_EQ(json::to_text(AnimationState::WorkChat), R"("work-chat")");
+}
+
+TEST(AnimationStateJsonTest, RejectsEverythingElse) {
+    for (const char* text :
+         {R"("Coding")", R"(null)", R"(3)", R"([])", R"({})", R"({"coding": null, "idle": null})",
+          R"({"coding": 1})", R"({"coding": {"a": 1}})", R"({"dancing": null})", R"(["coding"])"}) {
+        EXPECT_FALSE(json::read_text<AnimationState>(text)) << text;
+    }
+    const auto unknown = json::read_text<AnimationState>(R"("dancing")");
+    ASSERT_FALSE(unknown);
+    EXPECT_NE(unknown.error().find("dancing"), std::string::npos) << unknown.error();
+    for (const std::string_view name : kAnimationStateNames) {
+        EXPECT_NE(unknown.error().find("`" + std::string(name) + "`"), std::string::npos) << name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,270 @@
+#include "session_logger/session_record.h"
+
+#include <array>
+#include <iterator>
+#include <tuple>
+#include <utility>
+
+namespace pondrik {
+
+namespace {
+
+// Indexed like the alternatives of SessionRecord::Kind.
+constexpr std::array<std::string_view, 8> kTags = {
+    "activity",    "pomodoro",  "break-start", "break-end",
+    "pause-start", "pause-end", "reflection",  "intent",
+};
+
+// In the array form every member must be given except the trailing ones that have a default
+// (`redacted` of an activity, `kind` of an intent); optional texts are given as null.
+constexpr std::array<std::size_t, 8> kMinArrayMembers = {6, 6, 3, 3, 2, 1, 5, 5};
+
+using R = SessionRecord;
+
+void write_optional_text(json::Writer& w, std::string_view key,
+                         const std::optional<std::string>& text) {
+    w.key(key);
+    if (text) {
+        w.string(*text);
+    } else {
+        w.null();
+    }
+}
+
+}  // namespace
+
+namespace json {
+
+using json::field;
+
+template <>
+struct Record<R::Activity> {
+    static constexpr std::string_view name = "Activity";
+    static constexpr auto fields = std::make_tuple(
+        field("ts", &R::Activity::ts, kRequired), field("state", &R::Activity::state, kRequired),
+        field("bundle_id", &R::Activity::bundle_id, kNullWhenAbsent),
+        field("window_title", &R::Activity::window_title, kNullWhenAbsent),
+        field("browser_url", &R::Activity::browser_url, kNullWhenAbsent),
+        field("music", &R::Activity::music, kRequired), field("redacted", &R::Activity::redacted));
+};
+
+template <>
+struct Record<R::Pomodoro> {
+    static constexpr std::string_view name = "Pomodoro";
+    static constexpr auto fields =
+        std::make_tuple(field("ts", &R::Pomodoro::ts, kRequired),
+                        field("start_ts", &R::Pomodoro::start_ts, kRequired),
+                        field("duration_secs", &R::Pomodoro::duration_secs, kRequired),
+                        field("primary_state", &R::Pomodoro::primary_state, kRequired),
+                        field("pomodoro_number", &R::Pomodoro::pomodoro_number, kRequired),
+                        field("focus_mode", &R::Pomodoro::focus_mode));
+};
+
+template <>
+struct Record<R::BreakStart> {
+    static constexpr std::string_view name = "BreakStart";
+    static constexpr auto fields =
+        std::make_tuple(field("ts", &R::BreakStart::ts, kRequired),
+                        field("pomodoro_number", &R::BreakStart::pomodoro_number, kRequired),
+                        field("pre_break_state", &R::BreakStart::pre_break_state, kRequired));
+};
+
+template <>
+struct Record<R::BreakEnd> {
+    static constexpr std::string_view name = "BreakEnd";
+    static constexpr auto fields =
+        std::make_tuple(field("ts", &R::BreakEnd::ts, kRequired),
+                        field("pomodoro_number", &R::BreakEnd::pomodoro_number, kRequired),
+                        field("duration_secs", &R::BreakEnd::duration_secs, kRequired));
+};
+
+template <>
+struct Record<R::PauseStart> {
+    static constexpr std::string_view name = "PauseStart";
+    static constexpr auto fields = std::make_tuple(field("ts", &R::PauseStart::ts, kRequired),
+                                                   field("until", &R::PauseStart::until));
+};
+
+template <>
+struct Record<R::PauseEnd> {
+    static constexpr std::string_view name = "PauseEnd";
+    static constexpr auto fields = std::make_tuple(field("ts", &R::PauseEnd::ts, kRequired));
+};
+
+template <>
+struct Record<R::Reflection> {
+    static constexpr std::string_view name = "Reflection";
+    static constexpr auto fields =
+        std::make_tuple(field("ts", &R::Reflection::ts, kRequired),
+                        field("pattern", &R::Reflection::pattern, kRequired),
+                        field("category", &R::Reflection::category, kRequired),
+                        field("duration_secs", &R::Reflection::duration_secs, kRequired),
+                        field("rating", &R::Reflection::rating, kRequired));
+};
+
+template <>
+struct Record<R::Intent> {
+    static constexpr std::string_view name = "Intent";
+    static constexpr auto fields =
+        std::make_tuple(field("ts", &R::Intent::ts, kRequired),
+                        field("pomodoro_number", &R::Intent::pomodoro_number, kRequired),
+                        field("elapsed_secs", &R::Intent::elapsed_secs, kRequired),
+                        field("text", &R::Intent::text, kRequired),
+                        field("primary_state", &R::Intent::primary_state, kRequired),
+                        field("kind", &R::Intent::kind));
+};
+
+}  // namespace json
+
+namespace {
+
+// The tag's value: a string naming one of the eight kinds, nothing else.
+bool read_tag(const json::Value& v, std::size_t& index, json::ReadContext& cx) {
+    if (!v.is_string()) {
+        return json::fail_type(cx, v, "a record type");
+    }
+    for (std::size_t i = 0; i < kTags.size(); ++i) {
+        if (kTags[i] == v.text()) {
+            index = i;
+            return true;
+        }
+    }
+    return cx.fail(v, "unknown record type " + json::describe(v));
+}
+
+// Reads the kind at `index` from an object (the tag member among the others, ignored as an
+// unknown key) or from the array of the kind's members.
+template <std::size_t I = 0>
+bool read_kind(std::size_t index, const json::Value& members, SessionRecord::Kind& out,
+               json::ReadContext& cx) {
+    if constexpr (I < std::variant_size_v<SessionRecord::Kind>) {
+        if (index != I) {
+            return read_kind<I + 1>(index, members, out, cx);
+        }
+        std::variant_alternative_t<I, SessionRecord::Kind> kind;
+        if (!json::read_record(members, kind, cx)) {
+            return false;
+        }
+        out = std::move(kind);
+        return true;
+    } else {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string_view to_name(IntentKind kind) {
+    return kIntentKindNames[static_cast<std::size_t>(kind)];
+}
+
+std::optional<IntentKind> intent_kind_from_name(std::string_view name) {
+    return json::enum_from_id<IntentKind>(kIntentKindNames, name);
+}
+
+std::string_view SessionRecord::tag() const {
+    return kTags[kind.index()];
+}
+
+const std::string& SessionRecord::ts() const {
+    return std::visit([](const auto& k) -> const std::string& { return k.ts; }, kind);
+}
+
+void SessionRecord::serialize(std::string& out) const {
+    json::Writer w(json::Style::compact);
+    w.begin_object();
+    w.key("type");
+    w.string(tag());
+    std::visit(
+        [&w](const auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, Activity>) {
+                // `redacted` is left out while false, unlike every other member.
+                w.key("ts");
+                w.string(k.ts);
+                w.key("state");
+                w.string(to_name(k.state));
+                write_optional_text(w, "bundle_id", k.bundle_id);
+                write_optional_text(w, "window_title", k.window_title);
+                write_optional_text(w, "browser_url", k.browser_url);
+                w.key("music");
+                w.boolean(k.music);
+                if (k.redacted) {
+                    w.key("redacted");
+                    w.boolean(true);
+                }
+            } else {
+                json::write_members(w, k);
+            }
+        },
+        kind);
+    w.end_object();
+    out += w.text();
+}
+
+std::string SessionRecord::serialize() const {
+    std::string out;
+    serialize(out);
+    return out;
+}
+
+Result<SessionRecord> SessionRecord::deserialize(std::string_view line) {
+    Result<json::Value> parsed = json::parse(line);
+    if (!parsed) {
+        return Error{parsed.error()};
+    }
+    json::Value& v = *parsed;
+    json::ReadContext cx(json::Form::text, line);
+    std::size_t index = 0;
+    SessionRecord record{PauseEnd{}};
+
+    if (v.is_object()) {
+        const json::Member* tag = nullptr;
+        for (const json::Member& m : v.members()) {
+            if (m.key != "type") {
+                continue;
+            }
+            if (tag != nullptr) {
+                cx.fail_at(m.key_offset, "duplicate field `type`");
+                return Error{cx.error()};
+            }
+            tag = &m;
+        }
+        if (tag == nullptr) {
+            cx.fail(v, "missing field `type`");
+            return Error{cx.error()};
+        }
+        if (!read_tag(tag->value, index, cx) || !read_kind(index, v, record.kind, cx)) {
+            return Error{cx.error()};
+        }
+    } else if (v.is_array()) {
+        auto& elements = v.elements();
+        if (elements.empty()) {
+            cx.fail(v, "missing field `type`");
+            return Error{cx.error()};
+        }
+        if (!read_tag(elements.front(), index, cx)) {
+            return Error{cx.error()};
+        }
+        const std::size_t given = elements.size() - 1;
+        if (given < kMinArrayMembers[index]) {
+            cx.fail(v, "invalid length " + std::to_string(given) + ", expected at least " +
+                           std::to_string(kMinArrayMembers[index]) + " members of " +
+                           std::string(kTags[index]));
+            return Error{cx.error()};
+        }
+        json::Value members = json::Value::array(
+            std::vector<json::Value>(std::make_move_iterator(elements.begin() + 1),
+                                     std::make_move_iterator(elements.end())));
+        members.set_offset(v.offset());
+        if (!read_kind(index, members, record.kind, cx)) {
+            return Error{cx.error()};
+        }
+    } else {
+        json::fail_type(cx, v, "a session record (object or array)");
+        return Error{cx.error()};
+    }
+    return record;
+}
+
+}  // namespace pondrik
