@@ -1,0 +1,73 @@
+// Builds the pages into dist/: index.html, the main module with the modules it
+// loads on demand, and the style sheet, all under content-hashed names.
+//   node build.mjs            one build
+//   node build.mjs --watch    rebuild on change (development)
+//   node build.mjs --test     the same pages into dist-test/, plus test/support/page-harness.js
+//                             as assets/harness-*.js, which browser tests add to a page to
+//                             reach its modules (same chunks, so the same module instances)
+// The program embeds dist/ compressed; tests serve dist-test/ over a local HTTP server.
+import * as esbuild from "esbuild";
+import { readFile, writeFile, rm, mkdir } from "node:fs/promises";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
+
+const root = path.dirname(fileURLToPath(import.meta.url));
+const testBuild = process.argv.includes("--test");
+const outdir = path.join(root, testBuild ? "dist-test" : "dist");
+
+// WebKitGTK 2.40 (Debian 12) understands what Safari 16 does.
+const options = {
+    absWorkingDir: root,
+    entryPoints: [
+        { in: "src/main.js", out: "index" },
+        { in: "styles.css", out: "index" },
+        ...(testBuild ? [{ in: "test/support/page-harness.js", out: "harness" }] : []),
+    ],
+    bundle: true,
+    splitting: true,
+    format: "esm",
+    target: ["safari16", "chrome110"],
+    minify: !testBuild,
+    outdir: path.join(outdir, "assets"),
+    entryNames: "[name]-[hash]",
+    chunkNames: "[name]-[hash]",
+    publicPath: "/assets",
+    metafile: true,
+    logLevel: "warning",
+};
+
+async function writeIndex(metafile) {
+    const outputs = Object.entries(metafile.outputs);
+    const entry = (ext) => {
+        const found = outputs.find(
+            ([file, info]) => info.entryPoint && path.basename(file).startsWith("index-") && file.endsWith(ext),
+        );
+        if (!found) throw new Error(`no ${ext} entry in the build`);
+        return "/" + path.relative(outdir, path.join(root, found[0])).split(path.sep).join("/");
+    };
+    const template = await readFile(path.join(root, "index.html"), "utf8");
+    const html = template
+        .replace('src="/src/main.js"', `src="${entry(".js")}"`)
+        .replace('href="/styles.css"', `href="${entry(".css")}"`);
+    if (html === template) throw new Error("index.html no longer names /src/main.js and /styles.css");
+    await writeFile(path.join(outdir, "index.html"), html);
+}
+
+const indexPlugin = {
+    name: "index-html",
+    setup(build) {
+        build.onEnd(async (result) => {
+            if (result.errors.length === 0) await writeIndex(result.metafile);
+        });
+    },
+};
+
+await rm(outdir, { recursive: true, force: true });
+await mkdir(outdir, { recursive: true });
+if (process.argv.includes("--watch")) {
+    const context = await esbuild.context({ ...options, plugins: [indexPlugin] });
+    await context.watch();
+    console.log("watching for changes");
+} else {
+    await esbuild.build({ ...options, plugins: [indexPlugin] });
+}

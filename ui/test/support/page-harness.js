@@ -1,0 +1,24 @@
+// Added to a page under test (see browser.mjs: `exposeModules`) to reach the page's own modules
+// from Playwright: `page.evaluate(() => __pages.openUIWindow("classify", "a.example"))`.
+// The build shares chunks between this entry and the main module, so these are the very
+// module instances the page runs. Later pages add their exports here.
+import { openUIWindow } from "../../src/window-opener.js";
+import * as identity from "../../src/pet-identity.js";
+import * as storage from "../../src/storage.js";
+import * as onboardingFlag from "../../src/onboarding-flag.js";
+import { fetchGoalSnapshot } from "../../src/goal-snapshot.js";
+import { confirmDialog, messageDialog } from "../../src/dialogs.js";
+import { buildCharacterPicker } from "../../src/character-picker.js";
+import { escapeHtml } from "../../src/escape-html.js";
+
+globalThis.__pages = {
+    openUIWindow,
+    ...identity,
+    ...storage,
+    ...onboardingFlag,
+    fetchGoalSnapshot,
+    confirmDialog,
+    messageDialog,
+    buildCharacterPicker,
+    escapeHtml,
+};
