@@ -110,10 +110,7 @@ bool read_variant(const Value& v, std::span<const std::string_view> ids, std::si
             return true;
         }
     }
-    std::string message = "unknown variant ";
-    std::string quoted;
-    append_quoted(quoted, name);
-    message += quoted + ", expected one of ";
+    std::string message = "unknown variant `" + std::string(name) + "`, expected one of ";
     for (std::size_t i = 0; i < ids.size(); ++i) {
         message += (i == 0 ? "`" : ", `") + std::string(ids[i]) + "`";
     }

@@ -163,7 +163,7 @@ TEST(RecordReader, ReadsVariantsByExactIdOrAsSingleKeyObject) {
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r->color, Color::dark_blue);
     EXPECT_TRUE(has(error_of(R"({"color":"Red"})"),
-                    "unknown variant \"Red\", expected one of `red`, `dark-blue`"));
+                    "unknown variant `Red`, expected one of `red`, `dark-blue`"));
     EXPECT_TRUE(has(error_of(R"({"color":" red"})"), "unknown variant"));
     EXPECT_TRUE(has(error_of(R"({"color":{}})"), "exactly one key"));
     EXPECT_TRUE(has(error_of(R"({"color":{"red":null,"x":null}})"), "exactly one key"));
@@ -175,7 +175,7 @@ TEST(RecordReader, ValueFormReportsTheFirstKeyInByteOrder) {
     ASSERT_TRUE(parsed.ok());
     auto value_form = json::read_value<Sample>(*parsed);
     ASSERT_FALSE(value_form.ok());
-    EXPECT_EQ(value_form.error(), "unknown variant \"z\", expected one of `red`, `dark-blue`");
+    EXPECT_EQ(value_form.error(), "unknown variant `z`, expected one of `red`, `dark-blue`");
     auto text_form = json::read_text<Sample>(R"({"limit":"x","enabled":"y","color":"z"})");
     ASSERT_FALSE(text_form.ok());
     EXPECT_EQ(text_form.error(), "invalid type: string \"x\", expected u64 at line 1 column 12");
