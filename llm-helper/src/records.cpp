@@ -11,7 +11,7 @@ using nlohmann::json;
 
 // Deeper than anything the main program sends by far; it keeps a hostile line from building
 // millions of nested values before the request is rejected.
-constexpr std::size_t kMaxDepth = 64;
+constexpr std::size_t kMaxDepth = 127;
 
 // Walks the line once without building anything and stops at the first syntax error or at a nesting
 // deeper than kMaxDepth.
