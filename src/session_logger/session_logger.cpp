@@ -1,0 +1,241 @@
+#include "session_logger/session_logger.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+
+#include "text/error_text.h"
+#include "time/local_time.h"
+
+namespace pondrik {
+
+namespace {
+
+// Day files are private to the user, like the rest of the data directory.
+constexpr mode_t kDayFileMode = 0600;
+
+void report(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// The whole content of a file, or none when it cannot be opened. A read that fails part way ends
+// the reading with what came before it, rather than retrying it.
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.ok()) {
+        return std::nullopt;
+    }
+    std::string text;
+    struct stat st {};
+    const std::size_t expected =
+        ::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    // Read straight into the text; one byte of room beyond the size shows the end of the file in
+    // the common case without a second pass.
+    std::size_t used = 0;
+    text.resize(expected + 1);
+    for (;;) {
+        if (used == text.size()) {
+            text.resize(text.size() * 2);
+        }
+        const ssize_t n = ::read(fd.get(), text.data() + used, text.size() - used);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(n);
+    }
+    text.resize(used);
+    return text;
+}
+
+// Writes all of `data` at the end of the file (opened with O_APPEND); a short write goes on with
+// the rest. Gives up silently on an error.
+void write_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Whether a non-empty file's last byte is something other than a line feed: a line torn by a crash.
+bool ends_in_torn_line(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size == 0) {
+        return false;
+    }
+    char last = '\n';
+    return ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
+}
+
+bool is_date_argument(std::string_view date) {
+    if (date.size() != 10) {
+        return false;
+    }
+    for (const char c : date) {
+        if (!((c >= '0' && c <= '9') || c == '-')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The extension is what follows the name's last "."; a name whose only dot leads it has none.
+bool has_jsonl_extension(std::string_view name) {
+    const auto dot = name.rfind('.');
+    return dot != std::string_view::npos && dot != 0 && name.substr(dot + 1) == "jsonl";
+}
+
+bool is_regular_entry(DIR* dir, const dirent* entry) {
+    if (entry->d_type != DT_UNKNOWN) {
+        return entry->d_type == DT_REG;
+    }
+    struct stat st {};
+    return ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+SessionLogger::SessionLogger(std::filesystem::path data_dir)
+    : sessions_dir_(std::move(data_dir) / "sessions") {
+    std::error_code ec;
+    std::filesystem::create_directories(sessions_dir_, ec);
+    if (ec) {
+        report("[session_logger] Failed to create sessions dir: " + os_error_text(ec.value()) +
+               "\n");
+    }
+}
+
+std::filesystem::path SessionLogger::today_file() const {
+    return sessions_dir_ / (today_local_date() + ".jsonl");
+}
+
+void SessionLogger::append(const SessionRecord& record) const {
+    // The leading byte is room for the line feed that ends a torn last line.
+    std::string line = "\n";
+    record.serialize(line);
+    line += '\n';
+
+    std::lock_guard lock(file_lock_);
+    const std::filesystem::path path = today_file();
+    Fd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kDayFileMode));
+    if (!fd.ok()) {
+        const int err = errno;
+        report("[session_logger] Failed to write to " + quote_path(path) + ": " +
+               os_error_text(err) + "\n");
+        return;
+    }
+    std::string_view out = line;
+    if (!ends_in_torn_line(fd.get())) {
+        out.remove_prefix(1);
+    }
+    write_all(fd.get(), out);
+}
+
+std::uint32_t SessionLogger::count_todays_pomodoros() const {
+    std::lock_guard lock(file_lock_);
+    const auto text = read_file(today_file());
+    if (!text) {
+        return 0;
+    }
+    std::uint32_t count = 0;
+    for (const SessionRecord& record : parse_day_text(*text)) {
+        if (record.is<SessionRecord::Pomodoro>()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::vector<SessionRecord> SessionLogger::read_records_for_date(std::string_view date) const {
+    if (!is_date_argument(date)) {
+        return {};
+    }
+    std::lock_guard lock(file_lock_);
+    const auto text = read_file(sessions_dir_ / (std::string(date) + ".jsonl"));
+    if (!text) {
+        return {};
+    }
+    return parse_day_text(*text);
+}
+
+Result<std::uint64_t> SessionLogger::clear_all_logs() const {
+    std::lock_guard lock(file_lock_);
+    DIR* dir = ::opendir(sessions_dir_.c_str());
+    if (dir == nullptr) {
+        return Error{"failed to read sessions dir: " + os_error_text(errno)};
+    }
+    std::uint64_t deleted = 0;
+    std::optional<Error> failure;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!has_jsonl_extension(name) || !is_regular_entry(dir, entry)) {
+            continue;
+        }
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) != 0) {
+            failure = Error{"failed to delete " + quote_path(sessions_dir_ / entry->d_name) + ": " +
+                            os_error_text(errno)};
+            break;
+        }
+        ++deleted;
+    }
+    ::closedir(dir);
+    if (failure) {
+        return *failure;
+    }
+    return deleted;
+}
+
+std::vector<SessionRecord> SessionLogger::parse_day_text(std::string_view text) {
+    std::vector<SessionRecord> records;
+    records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        if (auto record = SessionRecord::deserialize(line)) {
+            records.push_back(std::move(*record));
+        }
+    }
+    return records;
+}
+
+}  // namespace pondrik

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "result.h"
+#include "session_logger/session_record.h"
+
+namespace pondrik {
+
+// Owner of the day log: the folder "sessions" in the application data directory, one file per
+// local day ("YYYY-MM-DD.jsonl"), one record per line. Every operation on day files holds
+// `file_lock()` from start to end, so appends, reads, counts and deletions never interleave.
+// While holding it the logger takes no other lock, so callers may hold locks of their own.
+// All operations may be called from any thread; the lock works within this process only.
+class SessionLogger {
+public:
+    // Creates `data_dir`/sessions when missing; a failure is reported on standard error and the
+    // logger is built all the same (appends then fail one by one). The folder is created here only.
+    explicit SessionLogger(std::filesystem::path data_dir);
+
+    SessionLogger(const SessionLogger&) = delete;
+    SessionLogger& operator=(const SessionLogger&) = delete;
+
+    const std::filesystem::path& sessions_dir() const { return sessions_dir_; }
+
+    // Held for each whole operation on day files; the retention sweep takes it for each day file it
+    // rewrites.
+    std::mutex& file_lock() const { return file_lock_; }
+
+    // The day file of the local date now.
+    std::filesystem::path today_file() const;
+
+    // Appends the record and a line feed to the day file of the local date at the moment of the
+    // append (not the date in the record's `ts`), creating the file when missing. The line goes out
+    // in one write; a file whose last line was torn by a crash is first ended with a line feed, so
+    // the new record stands on a line of its own. A file that cannot be opened is reported on
+    // standard error and the record is lost; a failed write is dropped silently.
+    void append(const SessionRecord& record) const;
+
+    // The number of today's lines that read as pomodoro records; 0 when there is no file yet.
+    std::uint32_t count_todays_pomodoros() const;
+
+    // Every line of `date`'s file that reads as a record, in file order; unreadable lines are
+    // skipped. Empty, without touching the folder, unless `date` is ten characters each a digit
+    // or "-"; empty when the file is missing or cannot be read.
+    std::vector<SessionRecord> read_records_for_date(std::string_view date) const;
+
+    // Deletes every regular file with the extension "jsonl" (symbolic links and folders stay, and
+    // so do the retention marker and leftover temporary files) and answers how many went. Stops at
+    // the first file that cannot be deleted: "failed to delete " + quoted path + ": " + error;
+    // "failed to read sessions dir: " + error when the folder cannot be listed.
+    Result<std::uint64_t> clear_all_logs() const;
+
+    // The records of a day file's text: each line ("\n"-ended, a "\r" before it dropped) that
+    // reads as a record, in order. Shared with the readers that hold the text already.
+    static std::vector<SessionRecord> parse_day_text(std::string_view text);
+
+private:
+    std::filesystem::path sessions_dir_;
+    mutable std::mutex file_lock_;
+};
+
+}  // namespace pondrik
