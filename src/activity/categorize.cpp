@@ -1,0 +1,226 @@
+#include "activity/categorize.h"
+
+#include <array>
+#include <span>
+#include <utility>
+
+#include "activity/builtin_tables.h"
+#include "activity/substring_matcher.h"
+#include "text/lower.h"
+
+namespace pondrik {
+namespace {
+
+constexpr std::uint64_t kSleepAfterIdleSecs = 300;
+
+AppCategory from_rule_category(RuleCategory category) {
+    switch (category) {
+        case RuleCategory::coding:
+            return AppCategory::Coding;
+        case RuleCategory::writing:
+            return AppCategory::Writing;
+        case RuleCategory::reading:
+            return AppCategory::Reading;
+        case RuleCategory::work_chat:
+            return AppCategory::WorkChat;
+        case RuleCategory::personal_chat:
+            return AppCategory::PersonalChat;
+        case RuleCategory::video_conference:
+            return AppCategory::VideoConference;
+        case RuleCategory::browsing:
+            return AppCategory::Browsing;
+        case RuleCategory::social:
+            return AppCategory::Social;
+        case RuleCategory::entertainment:
+            return AppCategory::Entertainment;
+        case RuleCategory::email:
+            return AppCategory::Email;
+        case RuleCategory::ignore:
+            return AppCategory::Other;
+    }
+    return AppCategory::Other;
+}
+
+bool contains(std::string_view haystack, std::string_view needle) {
+    return haystack.find(needle) != std::string_view::npos;
+}
+
+// The built-in groups and lists, lower-cased and compiled once: every sample and every stored
+// record goes through them, so each text is scanned once rather than once per entry.
+class BuiltinMatcher {
+public:
+    explicit BuiltinMatcher(std::span<const BuiltinGroup> groups)
+        : groups_(groups), matcher_(patterns(groups)) {}
+
+    // The category of the first group, in `order`, with an entry that `text` contains.
+    std::optional<AppCategory> first_in(std::string_view text,
+                                        std::span<const BuiltinGroup> order) const {
+        const std::uint32_t found = matcher_.groups_in(text);
+        for (const BuiltinGroup& group : order) {
+            if (found & bit(group.category)) {
+                return group.category;
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<AppCategory> first_in(std::string_view text) const {
+        return first_in(text, groups_);
+    }
+
+private:
+    static std::uint32_t bit(AppCategory category) {
+        return std::uint32_t{1} << static_cast<int>(category);
+    }
+    static std::vector<std::pair<std::string, int>> patterns(std::span<const BuiltinGroup> groups) {
+        std::vector<std::pair<std::string, int>> out;
+        for (const BuiltinGroup& group : groups) {
+            for (std::string_view entry : group.entries) {
+                out.emplace_back(to_lower(entry), static_cast<int>(group.category));
+            }
+        }
+        return out;
+    }
+
+    std::span<const BuiltinGroup> groups_;
+    SubstringMatcher matcher_;
+};
+
+const BuiltinMatcher& app_groups() {
+    static const BuiltinMatcher matcher(builtin_app_groups());
+    return matcher;
+}
+
+const BuiltinMatcher& site_lists() {
+    static const BuiltinMatcher matcher(builtin_site_lists_for_address());
+    return matcher;
+}
+
+bool is_browser(std::string_view bundle, const UserConfig& config) {
+    for (const std::string& entry : config.browsers) {
+        if (contains(bundle, to_lower(entry))) {
+            return true;
+        }
+    }
+    for (std::string_view entry : builtin_browsers()) {
+        if (contains(bundle, entry)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> lowered_optional(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    return to_lower(*text);
+}
+
+}  // namespace
+
+AppCategory resolve_category(std::string_view id,
+                             const std::vector<CustomCategory>& custom_categories) {
+    for (const CustomCategory& custom : custom_categories) {
+        if (custom.id == id) {
+            return from_rule_category(custom.base);
+        }
+    }
+    if (std::optional<RuleCategory> category = RuleCategory::from_id(id)) {
+        return from_rule_category(*category);
+    }
+    return AppCategory::Other;
+}
+
+namespace {
+
+// The categoriser proper, on a bundle identifier that is already lower-cased.
+AppCategory categorize_lowered(const std::string& bundle,
+                               const std::optional<std::string>& window_title,
+                               const std::optional<std::string>& browser_url,
+                               const UserConfig& config) {
+    for (const AppRule& rule : config.app_rules) {
+        if (contains(bundle, to_lower(rule.pattern))) {
+            return resolve_category(rule.category, config.custom_categories);
+        }
+    }
+    if (std::optional<AppCategory> group = app_groups().first_in(bundle)) {
+        return *group;
+    }
+    if (!is_browser(bundle, config)) {
+        return AppCategory::Other;
+    }
+
+    const std::optional<std::string> url = lowered_optional(browser_url);
+    const std::optional<std::string> title = lowered_optional(window_title);
+
+    for (const SiteRule& rule : config.site_rules) {
+        const std::string pattern = to_lower(rule.pattern);
+        if ((url && contains(*url, pattern)) || (title && contains(*title, pattern))) {
+            return resolve_category(rule.category, config.custom_categories);
+        }
+    }
+    if (url) {
+        if (std::optional<AppCategory> list = site_lists().first_in(*url)) {
+            return *list;
+        }
+    }
+    if (title) {
+        if (std::optional<AppCategory> list =
+                site_lists().first_in(*title, builtin_site_lists_for_title())) {
+            return *list;
+        }
+    }
+    return AppCategory::Browsing;
+}
+
+}  // namespace
+
+AppCategory categorize_app(std::string_view bundle_id,
+                           const std::optional<std::string>& window_title,
+                           const std::optional<std::string>& browser_url,
+                           const UserConfig& config) {
+    return categorize_lowered(to_lower(bundle_id), window_title, browser_url, config);
+}
+
+AnimationState determine_state(const std::optional<std::string>& bundle_id,
+                               const std::optional<std::string>& window_title,
+                               const std::optional<std::string>& browser_url, bool music,
+                               std::uint64_t idle_secs, const UserConfig& config) {
+    if (idle_secs >= kSleepAfterIdleSecs) {
+        return AnimationState::Sleeping;
+    }
+    if (!bundle_id) {
+        return music ? AnimationState::IdleMusic : AnimationState::Idle;
+    }
+    const std::string bundle = to_lower(*bundle_id);
+    if (bundle == "com.apple.loginwindow" || contains(bundle, "screensaver")) {
+        return AnimationState::Sleeping;
+    }
+    switch (categorize_lowered(bundle, window_title, browser_url, config)) {
+        case AppCategory::Coding:
+            return music ? AnimationState::CodingMusic : AnimationState::Coding;
+        case AppCategory::Browsing:
+            return AnimationState::Browsing;
+        case AppCategory::Writing:
+            return music ? AnimationState::WritingMusic : AnimationState::Writing;
+        case AppCategory::Reading:
+            return music ? AnimationState::ReadingMusic : AnimationState::Reading;
+        case AppCategory::WorkChat:
+            return AnimationState::WorkChat;
+        case AppCategory::PersonalChat:
+            return AnimationState::Chatting;
+        case AppCategory::VideoConference:
+            return AnimationState::VideoCall;
+        case AppCategory::Social:
+            return AnimationState::Social;
+        case AppCategory::Entertainment:
+            return AnimationState::Entertainment;
+        case AppCategory::Email:
+            return AnimationState::Email;
+        case AppCategory::Other:
+            break;
+    }
+    return music ? AnimationState::IdleMusic : AnimationState::Idle;
+}
+
+}  // namespace pondrik

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "activity/animation_state.h"
+#include "activity/app_category.h"
+#include "config/user_config.h"
+
+// Turning one observation of the user's activity into a category and the pet's state. Every
+// function here is pure and may be called from any thread at once.
+namespace pondrik {
+
+// A category id, custom ones first, as the categoriser sees it; an unknown id is Other.
+AppCategory resolve_category(std::string_view id,
+                             const std::vector<CustomCategory>& custom_categories);
+
+// The user's app rules, the built-in application groups, then for a browser the user's site rules
+// and the built-in site lists (on the address, then on the title); an unknown page is Browsing and
+// an application that is no browser is Other.
+AppCategory categorize_app(std::string_view bundle_id,
+                           const std::optional<std::string>& window_title,
+                           const std::optional<std::string>& browser_url, const UserConfig& config);
+
+// The pet's state for one observation; idle_secs is whole seconds since the last user input.
+AnimationState determine_state(const std::optional<std::string>& bundle_id,
+                               const std::optional<std::string>& window_title,
+                               const std::optional<std::string>& browser_url, bool music,
+                               std::uint64_t idle_secs, const UserConfig& config);
+
+}  // namespace pondrik
