@@ -15,10 +15,9 @@ using testing::ScriptedModel;
 
 // Runs the loop over `input` and gives back everything it wrote.
 std::string run_loop(const std::string& input, LanguageModel& model) {
-    std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
-    if (input.empty()) {
-        in = std::fopen("/dev/null", "r");
-    }
+    // A memory stream cannot be empty, so no input comes from /dev/null.
+    std::FILE* in = input.empty() ? std::fopen("/dev/null", "r")
+                                  : fmemopen(const_cast<char*>(input.data()), input.size(), "r");
     char* written = nullptr;
     std::size_t written_size = 0;
     std::FILE* out = open_memstream(&written, &written_size);
