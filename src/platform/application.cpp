@@ -1,0 +1,191 @@
+#include "platform/application.h"
+
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "framework/main_thread.h"
+#include "framework/schemes.h"
+#include "platform/application_impl.h"
+
+namespace pondrik {
+
+Application::Impl::Impl(ApplicationOptions opts)
+    : options(std::move(opts)),
+      resources(options.resource_dir),
+      hub([this](const std::string& label, const std::string& event, const std::string& payload) {
+          deliver_event(label, event, payload);
+      }),
+      windows(*this),
+      process(*this),
+      menus(*this) {}
+
+Application::Impl::~Impl() {
+    if (web_context) {
+        g_object_unref(web_context);
+    }
+    if (gtk_app) {
+        g_object_unref(gtk_app);
+    }
+}
+
+WebWindow* Application::Impl::find(const std::string& label) {
+    auto it = windows_by_label.find(label);
+    return it == windows_by_label.end() ? nullptr : it->second.get();
+}
+
+void Application::Impl::deliver_event(const std::string& label, const std::string& event,
+                                      const std::string& payload_json) {
+    WebWindow* w = find(label);
+    if (!w) {
+        return;
+    }
+    // The payload is spliced into a script: only a well-formed JSON value may pass.
+    if (!nlohmann::json::accept(payload_json)) {
+        std::cerr << "[pondrik] event " << event << " dropped: payload is not JSON\n";
+        return;
+    }
+    std::string script =
+        "window.__PONDRIK__&&window.__PONDRIK__.deliver&&window.__PONDRIK__.deliver(" +
+        nlohmann::json(event).dump() + "," + payload_json + ")";
+    webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void Application::Impl::register_schemes() {
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kPagesScheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
+    // Pages fetch clips over the asset scheme (then play them from blob: addresses).
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
+    register_pages_scheme(web_context, options.pages);
+    register_asset_scheme(web_context, &resources);
+}
+
+Application::Application(ApplicationOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {
+    MainThread::set_current();
+    // Not unique on the session bus: a relaunch starts the new process while the old one ends.
+    impl_->gtk_app = gtk_application_new(impl_->options.context.identity.bundle_id.c_str(),
+                                         G_APPLICATION_NON_UNIQUE);
+    g_set_application_name(impl_->options.context.identity.product_name.c_str());
+
+    std::string data_dir = impl_->options.webview_data_dir.string();
+    std::string cache_dir = (impl_->options.webview_data_dir / "cache").string();
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                        "base-cache-directory", cache_dir.c_str(), nullptr);
+    impl_->web_context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    // One web process for all windows keeps the memory down; the pages are our own.
+    webkit_web_context_set_cache_model(impl_->web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    impl_->register_schemes();
+}
+
+Application::~Application() = default;
+
+void Application::set_command_handler(CommandHandler handler) {
+    impl_->handler = std::move(handler);
+}
+
+void Application::set_setup(Setup setup) {
+    impl_->setup = std::move(setup);
+}
+
+namespace {
+
+void on_activate(GApplication*, gpointer data) {
+    auto* app = static_cast<Application*>(data);
+    auto* impl = reinterpret_cast<Application::Impl*>(
+        g_object_get_data(G_OBJECT(g_application_get_default()), "pondrik-impl"));
+    // Hold the application while windows come and go (the pet window may be hidden).
+    g_application_hold(g_application_get_default());
+    for (const auto& w : impl->options.context.windows) {
+        if (auto error = impl->windows.create(w)) {
+            std::cerr << "[pondrik] window " << w.label << " not created: " << *error << "\n";
+        }
+    }
+    if (impl->setup) {
+        if (auto error = impl->setup(*app)) {
+            std::cerr << "[pondrik] setup failed: " << *error << "\n";
+            impl->exit_code = 1;
+            g_application_quit(g_application_get_default());
+        }
+    }
+}
+
+}  // namespace
+
+int Application::run() {
+    impl_->page_calls = std::make_unique<PageCalls>(
+        FrameworkServices{impl_->windows, impl_->hub, impl_->dialogs, impl_->opener, impl_->process,
+                          impl_->resources, impl_->options.context.grant},
+        impl_->handler);
+    g_object_set_data(G_OBJECT(impl_->gtk_app), "pondrik-impl", impl_.get());
+    g_signal_connect(impl_->gtk_app, "activate", G_CALLBACK(on_activate), this);
+    char* argv[] = {const_cast<char*>("pondrik"), nullptr};
+    int status = g_application_run(G_APPLICATION(impl_->gtk_app), 1, argv);
+    return impl_->exit_code != 0 ? impl_->exit_code : status;
+}
+
+const AppContext& Application::context() const {
+    return impl_->options.context;
+}
+ManagedState& Application::state() {
+    return impl_->state;
+}
+Windows& Application::windows() {
+    return impl_->windows;
+}
+EventSink& Application::events() {
+    return impl_->hub;
+}
+DialogService& Application::dialogs() {
+    return impl_->dialogs;
+}
+Opener& Application::opener() {
+    return impl_->opener;
+}
+ProcessControl& Application::process() {
+    return impl_->process;
+}
+MenuService& Application::menus() {
+    return impl_->menus;
+}
+const ResourceFolder& Application::resources() const {
+    return impl_->resources;
+}
+
+// ---- process -----------------------------------------------------------------------------
+
+void GtkProcess::exit(int code) {
+    if (!MainThread::is_current()) {
+        MainThread::post([this, code] { exit(code); });
+        for (;;) {
+            pause();
+        }
+    }
+    // Close the windows first so that their web processes end with us.
+    std::vector<GtkWidget*> open;
+    for (auto& [label, w] : impl_.windows_by_label) {
+        open.push_back(w->window);
+    }
+    for (GtkWidget* w : open) {
+        gtk_widget_destroy(w);
+    }
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+ErrorText GtkProcess::relaunch() {
+    if (auto error = spawn_detached(own_command_line())) {
+        return error;
+    }
+    exit(0);
+    return std::nullopt;  // not reached
+}
+
+}  // namespace pondrik

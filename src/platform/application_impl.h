@@ -1,0 +1,128 @@
+#pragma once
+
+// Internals of Application shared by the platform's source files; not for use outside
+// src/platform/.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/event_hub.h"
+#include "framework/page_calls.h"
+#include "platform/application.h"
+
+namespace pondrik {
+
+// One window: a GtkWindow holding one WebKitWebView with its own content manager, so that every
+// call from a page knows its window.
+struct WebWindow {
+    Application::Impl* owner = nullptr;
+    std::string label;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    bool ignore_cursor = false;
+    // Tests only: lets this window show a page of another origin, to prove such pages get no
+    // answers.
+    bool allow_foreign_pages = false;
+};
+
+class GtkWindows : public Windows {
+public:
+    explicit GtkWindows(Application::Impl& impl) : impl_(impl) {}
+    std::vector<std::string> labels() override;
+    ErrorText create(const WindowOptions& options) override;
+    ErrorText show(const std::string& label) override;
+    ErrorText hide(const std::string& label) override;
+    ErrorText focus(const std::string& label) override;
+    ErrorText close(const std::string& label) override;
+    ErrorText destroy(const std::string& label) override;
+    std::optional<PhysicalPosition> outer_position(const std::string& label) override;
+    ErrorText set_position(const std::string& label, double x, double y) override;
+    ErrorText set_ignore_cursor_events(const std::string& label, bool ignore) override;
+    ErrorText start_dragging(const std::string& label) override;
+    std::optional<MonitorInfo> current_monitor(const std::string& label) override;
+    std::optional<double> scale_factor(const std::string& label) override;
+
+private:
+    Application::Impl& impl_;
+};
+
+class GtkDialogs : public DialogService {
+public:
+    bool show_blocking(const MessageDialog& dialog) override;
+    void show_async(const MessageDialog& dialog, std::function<void(bool ok)> done) override;
+};
+
+class GtkProcess : public ProcessControl {
+public:
+    explicit GtkProcess(Application::Impl& impl) : impl_(impl) {}
+    [[noreturn]] void exit(int code) override;
+    ErrorText relaunch() override;
+
+private:
+    Application::Impl& impl_;
+};
+
+class GtkMenus : public MenuService {
+public:
+    explicit GtkMenus(Application::Impl& impl) : impl_(impl) {}
+    ~GtkMenus() override;
+    ErrorText set_app_menu(const std::vector<MenuEntry>& menu) override;
+    ErrorText create_tray(const TrayOptions& tray) override;
+    void add_menu_event_handler(Handler handler) override;
+
+    // Shows the application menu at the pointer; false when there is none.
+    bool popup_app_menu(GdkEvent* trigger);
+    // Makes the accelerators work in a new window.
+    void attach_accelerators(GtkWindow* window);
+    void activate(const std::string& id);
+
+private:
+    GtkWidget* build(const std::vector<MenuEntry>& entries, bool with_accelerators);
+
+    Application::Impl& impl_;
+    GtkWidget* app_menu_ = nullptr;
+    GtkAccelGroup* accel_ = nullptr;
+    GObject* tray_ = nullptr;
+    std::vector<Handler> handlers_;
+};
+
+struct Application::Impl {
+    explicit Impl(ApplicationOptions opts);
+    ~Impl();
+
+    WebWindow* find(const std::string& label);
+    void deliver_event(const std::string& label, const std::string& event,
+                       const std::string& payload_json);
+    void register_schemes();
+
+    ApplicationOptions options;
+    GtkApplication* gtk_app = nullptr;
+    WebKitWebContext* web_context = nullptr;
+    std::map<std::string, std::unique_ptr<WebWindow>> windows_by_label;
+
+    ManagedState state;
+    ResourceFolder resources;
+    EventHub hub;
+    GtkWindows windows;
+    GtkDialogs dialogs;
+    XdgOpener opener;
+    GtkProcess process;
+    GtkMenus menus;
+    CommandHandler handler;
+    Setup setup;
+    std::unique_ptr<PageCalls> page_calls;
+    int exit_code = 0;
+    ErrorText setup_error;
+};
+
+// Scheme handlers (schemes.cpp).
+void register_pages_scheme(WebKitWebContext* context, const EmbeddedAssets* pages);
+void register_asset_scheme(WebKitWebContext* context, const ResourceFolder* resources);
+
+}  // namespace pondrik

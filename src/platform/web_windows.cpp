@@ -1,0 +1,413 @@
+// Windows and their webviews, the command bridge and the navigation rules.
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <iostream>
+
+#include "framework/main_thread.h"
+#include "framework/schemes.h"
+#include "platform/application_impl.h"
+
+namespace pondrik {
+
+namespace {
+
+constexpr const char* kHandlerName = "pondrik";
+
+std::string page_uri(const std::string& url) {
+    std::string path = url;
+    while (!path.empty() && path[0] == '/') {
+        path.erase(0, 1);
+    }
+    return std::string(kPagesOrigin) + "/" + path;
+}
+
+// ---- the bridge ------------------------------------------------------------------------------
+
+std::string js_string_property(JSCValue* object, const char* name) {
+    JSCValue* v = jsc_value_object_get_property(object, name);
+    std::string out;
+    if (v && jsc_value_is_string(v)) {
+        char* s = jsc_value_to_string(v);
+        out = s;
+        g_free(s);
+    }
+    if (v) {
+        g_object_unref(v);
+    }
+    return out;
+}
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
+                           WebKitScriptMessageReply* reply, gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    Invocation call;
+    call.window_label = w->label;
+    if (jsc_value_is_object(message)) {
+        call.command = js_string_property(message, "cmd");
+        JSCValue* args = jsc_value_object_get_property(message, "args");
+        if (args && !jsc_value_is_undefined(args) && !jsc_value_is_null(args)) {
+            char* json = jsc_value_to_json(args, 0);
+            call.args_json = json ? json : "{}";
+            g_free(json);
+        } else {
+            call.args_json = "{}";
+        }
+        if (args) {
+            g_object_unref(args);
+        }
+    }
+    JSCContext* js = jsc_value_get_context(message);
+    g_object_ref(js);
+    webkit_script_message_reply_ref(reply);
+    call.responder =
+        std::make_shared<CommandResponder>(call.command, [js, reply](bool ok, std::string text) {
+            MainThread::post([js, reply, ok, text = std::move(text)] {
+                if (ok) {
+                    JSCValue* value = jsc_value_new_from_json(js, text.c_str());
+                    if (!value) {
+                        value = jsc_value_new_null(js);
+                    }
+                    webkit_script_message_reply_return_value(reply, value);
+                    g_object_unref(value);
+                } else {
+                    webkit_script_message_reply_return_error_message(reply, text.c_str());
+                }
+                webkit_script_message_reply_unref(reply);
+                g_object_unref(js);
+            });
+        });
+    if (call.command.empty()) {
+        call.responder->reject("a call names no command");
+        return TRUE;
+    }
+    w->owner->page_calls->handle(call, webkit_web_view_get_uri(w->view));
+    return TRUE;
+}
+
+// ---- navigation ------------------------------------------------------------------------------
+
+// Only the application's own pages may be shown. A link to the web, e-mail or telephone is handed
+// to the system's opener; everything else (a dropped file, another origin) is refused.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        return FALSE;
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string target = uri ? uri : "";
+    if (w->allow_foreign_pages) {
+        return FALSE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_own_page(uri)) {
+        return FALSE;
+    }
+    // Subframes may hold blank documents; they cannot reach the bridge of another origin.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && target == "about:blank") {
+        return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    bool clicked = webkit_navigation_action_get_navigation_type(action) ==
+                       WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+                   type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    if (clicked && webkit_navigation_action_is_user_gesture(action) && opener_allows(target)) {
+        w->owner->opener.open_url(target);
+    }
+    return TRUE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        // A new document: the old page's listeners are gone with it.
+        w->owner->hub.forget_window(w->label);
+    }
+}
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent* event, WebKitHitTestResult*,
+                         gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    if (w->label == "main") {
+        w->owner->menus.popup_app_menu(event);
+        return TRUE;  // the pet window shows the application menu, never the page's own
+    }
+    return FALSE;
+}
+
+gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    w->owner->hub.emit_to(w->label, "window-focus-changed:" + w->label,
+                          event->in ? "true" : "false");
+    return FALSE;
+}
+
+void apply_input_shape(WebWindow* w) {
+    GdkWindow* gdk = gtk_widget_get_window(w->window);
+    if (!gdk) {
+        return;
+    }
+    if (w->ignore_cursor) {
+        cairo_region_t* empty = cairo_region_create();
+        gdk_window_input_shape_combine_region(gdk, empty, 0, 0);
+        cairo_region_destroy(empty);
+    } else {
+        gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
+    }
+}
+
+void on_realize(GtkWidget*, gpointer data) {
+    apply_input_shape(static_cast<WebWindow*>(data));
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    Application::Impl* impl = w->owner;
+    impl->hub.forget_window(w->label);
+    // Nothing may reach `w` once it leaves the table; it is freed on a later turn of the loop,
+    // after GTK has finished destroying its widgets.
+    g_signal_handlers_disconnect_by_data(w->window, w);
+    g_signal_handlers_disconnect_by_data(w->view, w);
+    g_signal_handlers_disconnect_by_data(w->content, w);
+    auto node = impl->windows_by_label.extract(w->label);
+    WebWindow* raw = node.mapped().release();
+    g_idle_add(
+        [](gpointer p) -> gboolean {
+            auto* dead = static_cast<WebWindow*>(p);
+            g_object_unref(dead->content);
+            delete dead;
+            return G_SOURCE_REMOVE;
+        },
+        raw);
+}
+
+std::string bridge_script(const std::string& label) {
+    return "window.__PONDRIK__=Object.assign(window.__PONDRIK__||{},{label:" +
+           nlohmann::json(label).dump() + "});";
+}
+
+}  // namespace
+
+// ---- GtkWindows --------------------------------------------------------------------------------
+
+std::vector<std::string> GtkWindows::labels() {
+    return MainThread::call([this] {
+        std::vector<std::string> out;
+        for (const auto& [label, w] : impl_.windows_by_label) {
+            out.push_back(label);
+        }
+        return out;
+    });
+}
+
+ErrorText GtkWindows::create(const WindowOptions& o) {
+    return MainThread::call([this, &o]() -> ErrorText {
+        if (impl_.find(o.label)) {
+            return "a window labelled " + o.label + " already exists";
+        }
+        auto owned = std::make_unique<WebWindow>();
+        WebWindow* w = owned.get();
+        w->owner = &impl_;
+        w->label = o.label;
+
+        GtkWindow* win = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+        w->window = GTK_WIDGET(win);
+        gtk_window_set_title(win, o.title.c_str());
+        gtk_window_set_role(win, o.label.c_str());
+        if (o.transparent) {
+            GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(w->window));
+            if (visual) {
+                gtk_widget_set_visual(w->window, visual);
+            }
+            gtk_widget_set_app_paintable(w->window, TRUE);
+        }
+        gtk_window_set_decorated(win, o.decorations);
+        gtk_window_set_resizable(win, o.resizable);
+        gtk_window_set_keep_above(win, o.always_on_top);
+        if (o.visible_on_all_workspaces) {
+            gtk_window_stick(win);
+        }
+        gtk_window_set_skip_taskbar_hint(win, o.skip_taskbar);
+        gtk_window_set_skip_pager_hint(win, o.skip_taskbar);
+        gtk_window_set_focus_on_map(win, o.focus);
+        int width = static_cast<int>(std::lround(o.width));
+        int height = static_cast<int>(std::lround(o.height));
+        gtk_window_set_default_size(win, width, height);
+        if (o.min_width || o.min_height) {
+            GdkGeometry geometry{};
+            geometry.min_width = static_cast<int>(o.min_width.value_or(1));
+            geometry.min_height = static_cast<int>(o.min_height.value_or(1));
+            gtk_window_set_geometry_hints(win, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+        }
+        if (o.center) {
+            gtk_window_set_position(win, GTK_WIN_POS_CENTER);
+        } else if (o.x && o.y) {
+            gtk_window_move(win, static_cast<int>(std::lround(*o.x)),
+                            static_cast<int>(std::lround(*o.y)));
+        }
+
+        w->content = webkit_user_content_manager_new();
+        WebKitUserScript* script = webkit_user_script_new(
+            bridge_script(o.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(w->content, script);
+        webkit_user_script_unref(script);
+        webkit_user_content_manager_register_script_message_handler_with_reply(
+            w->content, kHandlerName, nullptr);
+        g_signal_connect(w->content, "script-message-with-reply-received::pondrik",
+                         G_CALLBACK(on_script_message), w);
+
+        w->view =
+            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl_.web_context,
+                                         "user-content-manager", w->content, nullptr));
+        WebKitSettings* settings = webkit_web_view_get_settings(w->view);
+        webkit_settings_set_enable_developer_extras(settings, FALSE);
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+        webkit_settings_set_enable_write_console_messages_to_stdout(
+            settings, g_getenv("PONDRIK_PAGE_CONSOLE") != nullptr);
+        if (o.transparent) {
+            GdkRGBA clear{0, 0, 0, 0};
+            webkit_web_view_set_background_color(w->view, &clear);
+        }
+        if (!o.resizable) {
+            gtk_widget_set_size_request(GTK_WIDGET(w->view), width, height);
+        }
+        g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), w);
+        g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w);
+        g_signal_connect(w->view, "context-menu", G_CALLBACK(on_context_menu), w);
+        gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(w->view));
+
+        g_signal_connect(win, "focus-in-event", G_CALLBACK(on_focus_change), w);
+        g_signal_connect(win, "focus-out-event", G_CALLBACK(on_focus_change), w);
+        g_signal_connect(win, "realize", G_CALLBACK(on_realize), w);
+        g_signal_connect(win, "destroy", G_CALLBACK(on_destroy), w);
+        impl_.menus.attach_accelerators(win);
+        gtk_application_add_window(impl_.gtk_app, win);
+
+        impl_.windows_by_label.emplace(o.label, std::move(owned));
+        webkit_web_view_load_uri(w->view, page_uri(o.url).c_str());
+        if (o.visible) {
+            gtk_widget_show_all(w->window);
+        } else {
+            gtk_widget_realize(w->window);
+        }
+        return std::nullopt;
+    });
+}
+
+namespace {
+
+template <class F>
+ErrorText with_window(Application::Impl& impl, const std::string& label, F&& f) {
+    return MainThread::call([&]() -> ErrorText {
+        WebWindow* w = impl.find(label);
+        if (!w) {
+            return window_not_found_error(label);
+        }
+        f(w);
+        return std::nullopt;
+    });
+}
+
+}  // namespace
+
+ErrorText GtkWindows::show(const std::string& label) {
+    return with_window(impl_, label, [](WebWindow* w) {
+        gtk_window_set_focus_on_map(GTK_WINDOW(w->window), FALSE);
+        gtk_widget_show_all(w->window);
+    });
+}
+
+ErrorText GtkWindows::hide(const std::string& label) {
+    return with_window(impl_, label, [](WebWindow* w) { gtk_widget_hide(w->window); });
+}
+
+ErrorText GtkWindows::focus(const std::string& label) {
+    return with_window(impl_, label, [](WebWindow* w) {
+        gtk_widget_show_all(w->window);
+        gtk_window_present_with_time(GTK_WINDOW(w->window), GDK_CURRENT_TIME);
+        gtk_widget_grab_focus(GTK_WIDGET(w->view));
+    });
+}
+
+ErrorText GtkWindows::close(const std::string& label) {
+    return with_window(impl_, label, [](WebWindow* w) { gtk_window_close(GTK_WINDOW(w->window)); });
+}
+
+ErrorText GtkWindows::destroy(const std::string& label) {
+    return with_window(impl_, label, [](WebWindow* w) { gtk_widget_destroy(w->window); });
+}
+
+std::optional<PhysicalPosition> GtkWindows::outer_position(const std::string& label) {
+    return MainThread::call([&]() -> std::optional<PhysicalPosition> {
+        WebWindow* w = impl_.find(label);
+        if (!w) {
+            return std::nullopt;
+        }
+        int x = 0, y = 0;
+        gtk_window_get_position(GTK_WINDOW(w->window), &x, &y);
+        int scale = gtk_widget_get_scale_factor(w->window);
+        return PhysicalPosition{x * scale, y * scale};
+    });
+}
+
+ErrorText GtkWindows::set_position(const std::string& label, double x, double y) {
+    return with_window(impl_, label, [x, y](WebWindow* w) {
+        gtk_window_move(GTK_WINDOW(w->window), static_cast<int>(std::lround(x)),
+                        static_cast<int>(std::lround(y)));
+    });
+}
+
+ErrorText GtkWindows::set_ignore_cursor_events(const std::string& label, bool ignore) {
+    return with_window(impl_, label, [ignore](WebWindow* w) {
+        w->ignore_cursor = ignore;
+        apply_input_shape(w);
+    });
+}
+
+ErrorText GtkWindows::start_dragging(const std::string& label) {
+    return with_window(impl_, label, [](WebWindow* w) {
+        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(w->window));
+        GdkDevice* pointer = gdk_seat_get_pointer(seat);
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        // The page holds the pointer grab from its mousedown; the window manager takes it over.
+        gdk_seat_ungrab(seat);
+        gtk_window_begin_move_drag(GTK_WINDOW(w->window), 1, x, y, GDK_CURRENT_TIME);
+    });
+}
+
+std::optional<MonitorInfo> GtkWindows::current_monitor(const std::string& label) {
+    return MainThread::call([&]() -> std::optional<MonitorInfo> {
+        WebWindow* w = impl_.find(label);
+        GdkWindow* gdk = w ? gtk_widget_get_window(w->window) : nullptr;
+        if (!gdk) {
+            return std::nullopt;
+        }
+        GdkMonitor* monitor =
+            gdk_display_get_monitor_at_window(gtk_widget_get_display(w->window), gdk);
+        if (!monitor) {
+            return std::nullopt;
+        }
+        GdkRectangle r;
+        gdk_monitor_get_geometry(monitor, &r);
+        int scale = gdk_monitor_get_scale_factor(monitor);
+        return MonitorInfo{r.x * scale, r.y * scale, static_cast<unsigned>(r.width * scale),
+                           static_cast<unsigned>(r.height * scale), static_cast<double>(scale)};
+    });
+}
+
+std::optional<double> GtkWindows::scale_factor(const std::string& label) {
+    return MainThread::call([&]() -> std::optional<double> {
+        WebWindow* w = impl_.find(label);
+        if (!w) {
+            return std::nullopt;
+        }
+        return static_cast<double>(gtk_widget_get_scale_factor(w->window));
+    });
+}
+
+}  // namespace pondrik

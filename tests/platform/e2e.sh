@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# e2e.sh HARNESS FIXTURES: runs the framework's harness on the current X display and checks the
+# windows (xprop, xwininfo), the bridge, events, dialogs (clicked with xdotool), the resource
+# scheme and the refusal of foreign pages. Run it through tests/support/with-xvfb.sh.
+set -uo pipefail
+harness=$1
+fixtures=$2
+tmp=$(mktemp -d)
+pid=
+cleanup() {
+    exec 3>&- 2>/dev/null || true
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- harness output"; cat "$tmp/out"
+    echo "--- harness errors (last lines)"; tail -n 30 "$tmp/err"
+    exit 1
+}
+wait_for() { # fixed-string [seconds]
+    local deadline=$((SECONDS + ${2:-30}))
+    until grep -qF -- "$1" "$tmp/out"; do
+        [ $SECONDS -ge $deadline ] && fail "no line containing: $1"
+        kill -0 "$pid" 2>/dev/null || fail "harness ended early while waiting for: $1"
+        sleep 0.1
+    done
+}
+expect() { grep -qxF -- "$1" "$tmp/out" || fail "missing line: $1"; }
+refute() { ! grep -qF -- "$1" "$tmp/out" || fail "unexpected line: $1"; }
+
+# A resource folder with a file beside it and a link leading out of it.
+mkdir -p "$tmp/resources"
+cp -r "$fixtures/resources/." "$tmp/resources/"
+echo secret >"$tmp/secret.txt"
+ln -s ../secret.txt "$tmp/resources/link-out"
+
+mkfifo "$tmp/in"
+"$harness" "$tmp/resources" "$tmp/webdata" <"$tmp/in" >"$tmp/out" 2>"$tmp/err" &
+pid=$!
+exec 3>"$tmp/in"
+
+wait_for "REPORT main main-done" 90
+wait_for "TITLE FOREIGN" 20
+
+# The pet window as configured: 300x300, undecorated, above, on all desktops, no taskbar entry.
+main_id=$(xdotool search --onlyvisible --name '^Pondrik$' | head -n1)
+[ -n "$main_id" ] || fail "window main not found"
+state=$(xprop -id "$main_id" _NET_WM_STATE)
+for s in _NET_WM_STATE_ABOVE _NET_WM_STATE_SKIP_TASKBAR; do
+    [[ $state == *$s* ]] || fail "main lacks $s: $state"
+done
+# EWMH: desktop 0xFFFFFFFF means "on all desktops".
+[[ $(xprop -id "$main_id" _NET_WM_DESKTOP) == *4294967295* ]] || fail "main is not on all desktops"
+[[ $(xprop -id "$main_id" _MOTIF_WM_HINTS) == *"0x2, 0x0"* ]] || fail "main is decorated"
+geometry=$(xwininfo -id "$main_id")
+grep -q "Width: 300" <<<"$geometry" && grep -q "Height: 300" <<<"$geometry" || fail "main is not 300x300: $geometry"
+xdotool search --onlyvisible --name '^Second$' >/dev/null || fail "window ui-second not shown"
+
+# Commands: a JSON answer, an error text, an unknown name.
+expect 'REPORT main inline-script "ran"'
+expect 'REPORT main echo {"n":1,"s":"é\"\n"}'
+expect 'REPORT main fail "it failed: ü"'
+expect 'REPORT main unknown "command no_such_command not found"'
+expect 'REPORT main windows ["main","ui-second"]'
+# Events from a background thread: to all, and to one label only.
+expect 'REPORT main got:bg-event {"n":7}'
+expect 'REPORT ui-second got:bg-event {"n":7}'
+expect 'REPORT ui-second got:targeted "x"'
+refute 'REPORT main got:targeted'
+expect 'REPORT ui-second shared-storage "from-main"'
+# The clip plays from the resource folder; nothing outside it is served.
+video=$(grep -F 'REPORT main video ' "$tmp/out" | sed 's/^REPORT main video //')
+node -e 'const v = JSON.parse(process.argv[1]); if (!(v.readyState === 4 && v.t1 > v.t0)) process.exit(1)' "$video" \
+    || fail "clip did not play: $video"
+for what in outside traversal traversal-escaped link-out; do
+    expect "REPORT main $what \"refused\""
+done
+# A page of another origin gets no command answered, not even in a granted window.
+foreign='calls are answered only for the application'"'"'s own pages'
+expect "TITLE FOREIGN echo=$foreign | plugin:event|listen=$foreign"
+
+# A dialog from a background thread answers the button that is clicked.
+click_dialog() { # x-fraction-percent
+    local id
+    id=$(xdotool search --sync --onlyvisible --name '^Harness Question$' | head -n1)
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    xdotool mousemove --window "$id" $((WIDTH * $1 / 100)) $((HEIGHT - 15)) click 1
+}
+echo dialog >&3
+click_dialog 80
+wait_for "DIALOG ok" 15
+echo dialog >&3
+click_dialog 20
+wait_for "DIALOG cancel" 15
+
+# Another origin cannot replace the page.
+echo navigate >&3
+wait_for 'REPORT main still-here "pondrik://localhost/index.html"' 15
+
+echo quit >&3
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "harness did not exit"
+pid=
+echo "platform e2e: all checks passed"

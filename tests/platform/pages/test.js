@@ -1,0 +1,95 @@
+// Drives the framework from inside the pages; every finding goes to the harness as a "report".
+import * as platform from "./platform.js";
+
+const me = platform.currentWindow().label;
+const report = (what, detail = null) => platform.invoke("report", { what, detail });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function listenAndReport(event) {
+    await platform.listen(event, (e) => report(`got:${event}`, e.payload));
+}
+
+async function playClip() {
+    const path = await platform.resolveResource("videos/test/clip.mov");
+    const response = await fetch(platform.convertFileSrc(path));
+    if (!response.ok) throw `fetch status ${response.status}`;
+    const blob = await response.blob();
+    const video = document.getElementById("clip");
+    video.src = URL.createObjectURL(blob);
+    await video.play();
+    const deadline = Date.now() + 10000;
+    while (video.readyState < 4 && Date.now() < deadline) await sleep(50);
+    const t0 = video.currentTime;
+    await sleep(700);
+    return { readyState: video.readyState, t0, t1: video.currentTime, bytes: blob.size };
+}
+
+async function refusedFetch(url) {
+    try {
+        const r = await fetch(url);
+        return `served:${r.status}:${(await r.text()).slice(0, 20)}`;
+    } catch (e) {
+        return "refused";
+    }
+}
+
+async function mainScenario() {
+    await report("inline-script", document.documentElement.dataset.early ?? "blocked");
+    await report("echo", await platform.invoke("echo", { n: 1, s: "é\"\n" }));
+    try {
+        await platform.invoke("fail", { text: "it failed: ü" });
+        await report("fail", "resolved");
+    } catch (e) {
+        await report("fail", e);
+    }
+    try {
+        await platform.invoke("no_such_command");
+    } catch (e) {
+        await report("unknown", e);
+    }
+    localStorage.setItem("pondrik-shared", "from-main");
+    await listenAndReport("bg-event");
+    await listenAndReport("targeted");
+    const secondReady = new Promise((resolve) => platform.listen("second-ready", () => resolve()));
+    await platform.createWindow("ui-second", { url: "/index.html?role=second", title: "Second", width: 320, height: 240, center: true });
+    await secondReady;
+    const labels = (await platform.getAllWindows()).map((w) => w.label).sort();
+    await report("windows", labels);
+    await platform.invoke("emit_from_thread", { event: "bg-event", payload: { n: 7 } });
+    await platform.invoke("emit_from_thread", { event: "targeted", payload: "x", to: "ui-second" });
+    try {
+        await report("video", await playClip());
+    } catch (e) {
+        await report("video", { error: String(e) });
+    }
+    await report("outside", await refusedFetch(platform.convertFileSrc("/etc/passwd")));
+    const res = await platform.resolveResource("videos");
+    await report("traversal", await refusedFetch(platform.convertFileSrc(res + "/%2e%2e/%2e%2e/secret.txt")));
+    await report("traversal-escaped", await refusedFetch(`asset://localhost${res}/%2e%2e%2f%2e%2e%2fsecret.txt`));
+    await report("link-out", await refusedFetch(platform.convertFileSrc(res + "/../link-out")));
+    const pos = await platform.currentWindow().outerPosition();
+    await report("position", pos);
+    await platform.invoke("open_foreign");
+    await report("main-done");
+}
+
+async function secondScenario() {
+    await listenAndReport("bg-event");
+    await listenAndReport("targeted");
+    await report("shared-storage", localStorage.getItem("pondrik-shared"));
+    await platform.emit("second-ready", {});
+}
+
+async function navigateAway() {
+    // Another origin must not replace the page; the harness asks for this last.
+    location.href = "https://example.com/";
+    await sleep(1500);
+    await report("still-here", location.href);
+}
+
+const role = new URLSearchParams(location.search).get("role");
+const run = role === "second" ? secondScenario : mainScenario;
+run().catch((e) => report("error", String(e)));
+if (role !== "second") {
+    platform.listen("navigate-away", () => navigateAway());
+}
