@@ -1,7 +1,6 @@
 #include "session_logger/session_record.h"
 
 #include <array>
-#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -170,8 +169,7 @@ const std::string& SessionRecord::ts() const {
     return std::visit([](const auto& k) -> const std::string& { return k.ts; }, kind);
 }
 
-void SessionRecord::serialize(std::string& out) const {
-    json::Writer w(json::Style::compact);
+void SessionRecord::write_json(json::Writer& w) const {
     w.begin_object();
     w.key("type");
     w.string(tag());
@@ -199,25 +197,22 @@ void SessionRecord::serialize(std::string& out) const {
         },
         kind);
     w.end_object();
+}
+
+void SessionRecord::serialize(std::string& out) const {
+    json::Writer w(json::Style::compact);
+    write_json(w);
     out += w.text();
 }
 
 std::string SessionRecord::serialize() const {
-    std::string out;
-    serialize(out);
-    return out;
+    json::Writer w(json::Style::compact);
+    write_json(w);
+    return std::move(w).take();
 }
 
-Result<SessionRecord> SessionRecord::deserialize(std::string_view line) {
-    Result<json::Value> parsed = json::parse(line);
-    if (!parsed) {
-        return Error{parsed.error()};
-    }
-    json::Value& v = *parsed;
-    json::ReadContext cx(json::Form::text, line);
+bool SessionRecord::read_json(const json::Value& v, SessionRecord& out, json::ReadContext& cx) {
     std::size_t index = 0;
-    SessionRecord record{PauseEnd{}};
-
     if (v.is_object()) {
         const json::Member* tag = nullptr;
         for (const json::Member& m : v.members()) {
@@ -225,43 +220,45 @@ Result<SessionRecord> SessionRecord::deserialize(std::string_view line) {
                 continue;
             }
             if (tag != nullptr) {
-                cx.fail_at(m.key_offset, "duplicate field `type`");
-                return Error{cx.error()};
+                return cx.fail_at(m.key_offset, "duplicate field `type`");
             }
             tag = &m;
         }
         if (tag == nullptr) {
-            cx.fail(v, "missing field `type`");
-            return Error{cx.error()};
+            return cx.fail(v, "missing field `type`");
         }
-        if (!read_tag(tag->value, index, cx) || !read_kind(index, v, record.kind, cx)) {
-            return Error{cx.error()};
-        }
-    } else if (v.is_array()) {
-        auto& elements = v.elements();
+        return read_tag(tag->value, index, cx) && read_kind(index, v, out.kind, cx);
+    }
+    if (v.is_array()) {
+        const auto& elements = v.elements();
         if (elements.empty()) {
-            cx.fail(v, "missing field `type`");
-            return Error{cx.error()};
+            return cx.fail(v, "missing field `type`");
         }
         if (!read_tag(elements.front(), index, cx)) {
-            return Error{cx.error()};
+            return false;
         }
         const std::size_t given = elements.size() - 1;
         if (given < kMinArrayMembers[index]) {
-            cx.fail(v, "invalid length " + std::to_string(given) + ", expected at least " +
-                           std::to_string(kMinArrayMembers[index]) + " members of " +
-                           std::string(kTags[index]));
-            return Error{cx.error()};
+            return cx.fail(v, "invalid length " + std::to_string(given) + ", expected at least " +
+                                  std::to_string(kMinArrayMembers[index]) + " members of " +
+                                  std::string(kTags[index]));
         }
-        json::Value members = json::Value::array(
-            std::vector<json::Value>(std::make_move_iterator(elements.begin() + 1),
-                                     std::make_move_iterator(elements.end())));
+        json::Value members =
+            json::Value::array(std::vector<json::Value>(elements.begin() + 1, elements.end()));
         members.set_offset(v.offset());
-        if (!read_kind(index, members, record.kind, cx)) {
-            return Error{cx.error()};
-        }
-    } else {
-        json::fail_type(cx, v, "a session record (object or array)");
+        return read_kind(index, members, out.kind, cx);
+    }
+    return json::fail_type(cx, v, "a session record (object or array)");
+}
+
+Result<SessionRecord> SessionRecord::deserialize(std::string_view line) {
+    Result<json::Value> parsed = json::parse(line);
+    if (!parsed) {
+        return Error{parsed.error()};
+    }
+    json::ReadContext cx(json::Form::text, line);
+    SessionRecord record{PauseEnd{}};
+    if (!read_json(*parsed, record, cx)) {
         return Error{cx.error()};
     }
     return record;

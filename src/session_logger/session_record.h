@@ -94,7 +94,7 @@ struct SessionRecord {
     using Kind = std::variant<Activity, Pomodoro, BreakStart, BreakEnd, PauseStart, PauseEnd,
                               Reflection, Intent>;
 
-    Kind kind;
+    Kind kind = Activity{};
 
     // The `type` tag: "activity", "pomodoro", "break-start", "break-end", "pause-start",
     // "pause-end", "reflection" or "intent".
@@ -122,7 +122,21 @@ struct SessionRecord {
     // shows it to the user. Pure.
     static Result<SessionRecord> deserialize(std::string_view line);
 
+    // The same two as parts of a larger JSON text (a command's list of records, for instance).
+    void write_json(json::Writer& w) const;
+    static bool read_json(const json::Value& v, SessionRecord& out, json::ReadContext& cx);
+
     friend bool operator==(const SessionRecord&, const SessionRecord&) = default;
 };
+
+namespace json {
+template <>
+struct Codec<SessionRecord> {
+    static bool read(const Value& v, SessionRecord& out, ReadContext& cx) {
+        return SessionRecord::read_json(v, out, cx);
+    }
+    static void write(Writer& w, const SessionRecord& record) { record.write_json(w); }
+};
+}  // namespace json
 
 }  // namespace pondrik

@@ -72,6 +72,15 @@ TEST(SessionRecordTest, WritesEachKindsMembersInOrder) {
     }
 }
 
+TEST(SessionRecordTest, ListOfRecordsIsAnArrayOfTheirLines) {
+    const std::vector<R> records = {R{R::PauseStart{"a", "b"}}, R{R::BreakEnd{"c", 1, 2}}};
+    const std::string text = json::to_text(records);
+    EXPECT_EQ(text, "[" + records[0].serialize() + "," + records[1].serialize() + "]");
+    const auto back = json::read_text<std::vector<R>>(text);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, records);
+}
+
 TEST(SessionRecordTest, EscapesOnlyQuotesBackslashesAndControls) {
     const R record{R::Reflection{"t", "line\nfeed\ttab \"q\" back\\ / \x1f\x7f é", "c", 1, "r"}};
     EXPECT_EQ(
