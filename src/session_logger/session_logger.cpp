@@ -99,6 +99,14 @@ bool ends_in_torn_line(int fd) {
     return ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
 }
 
+int open_for_append(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kDayFileMode);
+    if (fd >= 0 || errno != EACCES) {
+        return fd;
+    }
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kDayFileMode);
+}
+
 bool is_date_argument(std::string_view date) {
     if (date.size() != 10) {
         return false;
@@ -150,7 +158,9 @@ void SessionLogger::append(const SessionRecord& record) const {
 
     std::lock_guard lock(file_lock_);
     const std::filesystem::path path = today_file();
-    Fd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kDayFileMode));
+    // Read access serves only to look at the last byte; a file that may be written but not read
+    // is still appended to.
+    Fd fd(open_for_append(path));
     if (!fd.ok()) {
         const int err = errno;
         report("[session_logger] Failed to write to " + quote_path(path) + ": " +

@@ -141,6 +141,18 @@ TEST_F(SessionLoggerTest, AppendAfterATornLineKeepsTheNewRecord) {
     EXPECT_EQ(logger.count_todays_pomodoros(), 2u);
 }
 
+TEST_F(SessionLoggerTest, WriteOnlyDayFileIsStillAppendedTo) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    SessionLogger logger(root_);
+    write_file_text(logger.today_file(), "");
+    fs::permissions(logger.today_file(), fs::perms::owner_write);
+    logger.append(pomodoro(1));
+    fs::permissions(logger.today_file(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(logger.count_todays_pomodoros(), 1u);
+}
+
 TEST_F(SessionLoggerTest, ClearDeletesRegularJsonlFilesOnly) {
     SessionLogger logger(root_);
     EXPECT_EQ(logger.clear_all_logs().value_or(99), 0u);
