@@ -2,6 +2,7 @@
 // loads on demand, and the style sheet, all under content-hashed names.
 //   node build.mjs            one build
 //   node build.mjs --watch    rebuild on change (development)
+//   node build.mjs --outdir D into D instead of dist/ (the CMake build writes into its build tree)
 //   node build.mjs --test     the same pages into dist-test/, plus test/support/page-harness.js
 //                             as assets/harness-*.js, which browser tests add to a page to
 //                             reach its modules (same chunks, so the same module instances)
@@ -13,9 +14,11 @@ import path from "node:path";
 
 const root = path.dirname(fileURLToPath(import.meta.url));
 const testBuild = process.argv.includes("--test");
-const outdir = path.join(root, testBuild ? "dist-test" : "dist");
+const outdirArg = process.argv.indexOf("--outdir");
+const outdir =
+    outdirArg > 0 ? path.resolve(process.argv[outdirArg + 1]) : path.join(root, testBuild ? "dist-test" : "dist");
 
-// WebKitGTK 2.40 (Debian 12) understands what Safari 16 does.
+// The WebKitGTK of Debian 12 understands at least what Safari 16 does; Chromium runs the tests.
 const options = {
     absWorkingDir: root,
     entryPoints: [
@@ -62,6 +65,8 @@ const indexPlugin = {
     },
 };
 
+// The folder is emptied first: stale hashed names must not be embedded.
+if (outdir === root || path.parse(outdir).root === outdir) throw new Error(`refusing to empty ${outdir}`);
 await rm(outdir, { recursive: true, force: true });
 await mkdir(outdir, { recursive: true });
 if (process.argv.includes("--watch")) {

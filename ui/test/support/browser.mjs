@@ -40,14 +40,15 @@ const MIME = {
     ".css": "text/css; charset=utf-8",
 };
 
-// The policy the program sends with every page: inline scripts run only by their hash.
+// The policy the program sends with every page (content_security_policy() in src/app_context.cpp):
+// inline scripts run only by their hash, so a page that breaks it fails here as it would there.
 function securityPolicy(html) {
     const hashes = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map(
         (m) => `'sha256-${createHash("sha256").update(m[1]).digest("base64")}'`,
     );
     return [
         "default-src 'self'",
-        "connect-src 'self' ws: wss:",
+        "connect-src 'self' ws: wss: asset:",
         ["script-src 'self'", ...hashes].join(" "),
         "style-src 'self' 'unsafe-inline'",
         "img-src 'self' asset: blob:",
