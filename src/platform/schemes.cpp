@@ -31,6 +31,9 @@ void finish(WebKitURISchemeRequest* request, GBytes* body, int status, const cha
     webkit_uri_scheme_response_set_status(response, status, nullptr);
     webkit_uri_scheme_response_set_content_type(response, mime);
     SoupMessageHeaders* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    // The headers given here replace the response's own, content type included: without it a
+    // "nosniff" style sheet is refused.
+    soup_message_headers_append(h, "Content-Type", mime);
     for (const auto& [name, value] : headers) {
         soup_message_headers_append(h, name.c_str(), value.c_str());
     }
