@@ -61,6 +61,7 @@ xdotool search --onlyvisible --name '^Second$' >/dev/null || fail "window ui-sec
 
 # Commands: a JSON answer, an error text, an unknown name.
 expect 'REPORT main inline-script "ran"'
+expect 'REPORT main eval "blocked"'
 expect 'REPORT main echo {"n":1,"s":"é\"\n"}'
 expect 'REPORT main fail "it failed: ü"'
 expect 'REPORT main unknown "command no_such_command not found"'

@@ -1,5 +1,6 @@
 // Opens the test pages in the real framework and reports what happens, one line per finding on
-// standard output, for e2e.sh. Usage: platform_harness RESOURCE_DIR WEBVIEW_DATA_DIR
+// standard output, for e2e.sh. Usage: platform_harness RESOURCE_DIR WEBVIEW_DATA_DIR [--idle]
+// With --idle only the pet window opens and its page does nothing (memory benchmark).
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -59,14 +60,18 @@ void on_title(GObject* view, GParamSpec*, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: platform_harness RESOURCE_DIR WEBVIEW_DATA_DIR\n";
+    bool idle = argc == 4 && std::string(argv[3]) == "--idle";
+    if (argc != 3 && !idle) {
+        std::cerr << "usage: platform_harness RESOURCE_DIR WEBVIEW_DATA_DIR [--idle]\n";
         return 2;
     }
     ApplicationOptions options;
     options.context = build_app_context();
     // The test's second window and the foreign page's window need granted labels.
     options.context.grant.windows.insert("ui-second");
+    if (idle) {
+        options.context.windows[0].url = "index.html?role=idle";
+    }
     options.pages = &platform_test_pages();
     options.resource_dir = argv[1];
     options.webview_data_dir = argv[2];

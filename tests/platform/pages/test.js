@@ -35,6 +35,11 @@ async function refusedFetch(url) {
 
 async function mainScenario() {
     await report("inline-script", document.documentElement.dataset.early ?? "blocked");
+    let evaluated = "blocked";
+    try {
+        evaluated = String(eval("1 + 1"));
+    } catch (e) {}
+    await report("eval", evaluated); // the security policy came with the page
     await report("echo", await platform.invoke("echo", { n: 1, s: "é\"\n" }));
     try {
         await platform.invoke("fail", { text: "it failed: ü" });
@@ -88,8 +93,9 @@ async function navigateAway() {
 }
 
 const role = new URLSearchParams(location.search).get("role");
-const run = role === "second" ? secondScenario : mainScenario;
+const scenarios = { second: secondScenario, idle: async () => {} };
+const run = scenarios[role] ?? mainScenario;
 run().catch((e) => report("error", String(e)));
-if (role !== "second") {
+if (!role) {
     platform.listen("navigate-away", () => navigateAway());
 }
