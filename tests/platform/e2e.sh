@@ -28,6 +28,13 @@ wait_for() { # fixed-string [seconds]
         sleep 0.1
     done
 }
+wait_for_count() { # fixed-string count seconds
+    local deadline=$((SECONDS + $3))
+    until [ "$(grep -cxF -- "$1" "$tmp/out")" -ge "$2" ]; do
+        [ $SECONDS -ge $deadline ] && fail "fewer than $2 lines: $1"
+        sleep 0.1
+    done
+}
 expect() { grep -qxF -- "$1" "$tmp/out" || fail "missing line: $1"; }
 refute() { ! grep -qF -- "$1" "$tmp/out" || fail "unexpected line: $1"; }
 
@@ -96,6 +103,17 @@ wait_for "DIALOG ok" 15
 echo dialog >&3
 click_dialog 20
 wait_for "DIALOG cancel" 15
+
+# Menus: the application menu is the pet window's context menu; the tray refuses a bad picture.
+expect "TRAY ok"
+grep -q '^TRAY-BAD ' "$tmp/out" && ! grep -qx 'TRAY-BAD accepted' "$tmp/out" || fail "a bad tray picture was accepted"
+xdotool mousemove --window "$main_id" 150 150 click 3
+sleep 0.5
+xdotool mousemove_relative 30 10 click 1
+wait_for "MENU first" 10
+# Its accelerators work in the application's windows.
+xdotool windowactivate --sync "$main_id" key ctrl+shift+f
+wait_for_count "MENU first" 2 10
 
 # Another origin cannot replace the page.
 echo navigate >&3

@@ -57,6 +57,18 @@ void on_title(GObject* view, GParamSpec*, gpointer) {
     }
 }
 
+std::vector<unsigned char> tiny_png() {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 22, 22);
+    gdk_pixbuf_fill(pixbuf, 0x000000ff);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr);
+    std::vector<unsigned char> png(buffer, buffer + size);
+    g_free(buffer);
+    g_object_unref(pixbuf);
+    return png;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,8 +132,23 @@ int main(int argc, char** argv) {
         call.responder->resolve("null");
         return true;
     });
-    app.set_setup([](Application&) -> ErrorText {
+    app.set_setup([](Application& app) -> ErrorText {
         say("SETUP");
+        app.menus().add_menu_event_handler([](const std::string& id) { say("MENU " + id); });
+        auto error = app.menus().set_app_menu({
+            MenuEntry::item("first", "First Item", "Cmd+Shift+F"),
+            MenuEntry::separator(),
+            MenuEntry::submenu("More", {MenuEntry::item("nested", "Nested")}),
+            MenuEntry::predefined(MenuEntry::Kind::about),
+        });
+        if (error) {
+            return error;
+        }
+        auto bad = app.menus().create_tray({"Harness", {'n', 'o', 't', 'p', 'n', 'g'}, true, {}});
+        say("TRAY-BAD " + bad.value_or("accepted"));
+        auto tray = app.menus().create_tray(
+            {"Harness", tiny_png(), true, {MenuEntry::item("tray_show", "Show")}});
+        say("TRAY " + tray.value_or("ok"));
         return std::nullopt;
     });
     // Test drivers write commands on standard input: "dialog", "navigate", "quit".
