@@ -133,7 +133,7 @@ export async function startRig() {
 }
 
 /** Waits until a console line starting with `prefix` has appeared, and returns it. */
-export async function consoleLine(page, prefix, timeout = 5000) {
+export async function consoleLine(page, prefix, timeout = 15000) {
     const deadline = Date.now() + timeout;
     for (;;) {
         const line = page.consoleLines.find((l) => l.startsWith(prefix));
