@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "config/user_config.h"
 #include "result.h"
 #include "session_logger/session_record.h"
+#include "time/local_time.h"
 
 namespace pondrik {
 
@@ -55,6 +57,13 @@ public:
     // the first file that cannot be deleted: "failed to delete " + quoted path + ": " + error;
     // "failed to read sessions dir: " + error when the folder cannot be listed.
     Result<std::uint64_t> clear_all_logs() const;
+
+    // Rewrites, through redact_record, each day file dated before `cutoff` and after the date in
+    // the marker ".redacted_through" that an earlier sweep left, then moves the marker to the day
+    // before `cutoff`. Each day file is rewritten under file_lock(), through a temporary file
+    // renamed over it; the lock is free between day files. Answers how many files were rewritten;
+    // on the first failure the sweep stops, keeping what it rewrote, and the marker stays.
+    Result<std::uint64_t> redact_logs_before(const CivilDate& cutoff, const UserConfig& config);
 
     // The records of a day file's text: each line ("\n"-ended, a "\r" before it dropped) that
     // reads as a record, in order. Shared with the readers that hold the text already.

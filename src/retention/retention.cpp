@@ -1,0 +1,132 @@
+#include "retention/retention.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+#include <utility>
+
+#include "activity/frontmost.h"
+#include "commands/recompute.h"
+#include "text/lower.h"
+#include "time/clock.h"
+
+namespace pondrik {
+namespace {
+
+constexpr std::chrono::seconds kSweepInterval{21600};
+
+std::string_view trim_white_space(std::string_view text) {
+    constexpr std::string_view kWhite = " \t\n\r\v\f";
+    const std::size_t first = text.find_first_not_of(kWhite);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kWhite) - first + 1);
+}
+
+CivilDate local_today() {
+    const std::int64_t now = now_secs();
+    if (std::optional<CivilDate> today = local_date_of(now)) {
+        return *today;
+    }
+    return date_from_days(now / 86400);
+}
+
+}  // namespace
+
+std::optional<std::string> redacted_address(std::string_view url) {
+    const std::string lowered = to_lower(url);
+    std::string_view rest = lowered;
+    std::string_view scheme;
+    if (rest.starts_with("https://")) {
+        scheme = "https";
+    } else if (rest.starts_with("http://")) {
+        scheme = "http";
+    } else {
+        return std::nullopt;
+    }
+    rest.remove_prefix(scheme.size() + 3);
+    // The authority ends at the path, the query or the fragment; user information before an "@"
+    // (a password, a token) must never survive, and neither does the port.
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) {
+        rest.remove_prefix(at + 1);
+    }
+    rest = trim_white_space(rest.substr(0, rest.find(':')));
+    if (rest.empty()) {
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(scheme.size() + rest.size() + 4);
+    out.append(scheme).append("://").append(rest).append("/");
+    return out;
+}
+
+SessionRecord DayRedactor::redact(SessionRecord record) {
+    auto* activity = record.get_if<SessionRecord::Activity>();
+    if (activity == nullptr || activity->redacted) {
+        return record;
+    }
+    if (is_rederivable(*activity)) {
+        activity->state = state_of(*activity);
+    }
+    activity->window_title.reset();
+    if (activity->browser_url && !is_new_tab_url(*activity->browser_url)) {
+        activity->browser_url = redacted_address(*activity->browser_url);
+    }
+    activity->redacted = true;
+    return record;
+}
+
+AnimationState DayRedactor::state_of(const SessionRecord::Activity& activity) {
+    // Absent and empty texts must not meet in one key: each part is tagged by its presence and
+    // its length.
+    std::string key;
+    for (const std::optional<std::string>* part :
+         {&activity.bundle_id, &activity.window_title, &activity.browser_url}) {
+        if (*part) {
+            key.append(std::to_string((*part)->size())).push_back(':');
+            key.append(**part);
+        } else {
+            key.push_back('-');
+        }
+    }
+    key.push_back(activity.music ? 'M' : 'q');
+    const auto [it, inserted] = states_.try_emplace(std::move(key), AnimationState::Idle);
+    if (inserted) {
+        it->second = rederived_state(activity, config_);
+    }
+    return it->second;
+}
+
+SessionRecord redact_record(SessionRecord record, const UserConfig& config) {
+    return DayRedactor(config).redact(std::move(record));
+}
+
+void run_retention_sweep(const ConfigManager& config, SessionLogger& logger,
+                         const CivilDate& today) {
+    const CivilDate cutoff = add_days(today, -kRetentionDays);
+    const Result<std::uint64_t> swept = logger.redact_logs_before(cutoff, config.get());
+    std::string line;
+    if (!swept) {
+        line = "[retention] sweep failed: " + swept.error() + "\n";
+    } else if (*swept > 0) {
+        line = "[retention] redacted " + std::to_string(*swept) + " day(s) of logs\n";
+    }
+    if (!line.empty()) {
+        std::cerr << line << std::flush;
+    }
+}
+
+void retention_loop(std::shared_ptr<ConfigManager> config, std::shared_ptr<SessionLogger> logger,
+                    std::function<CivilDate()> today) {
+    if (!today) {
+        today = local_today;
+    }
+    for (;;) {
+        run_retention_sweep(*config, *logger, today());
+        std::this_thread::sleep_for(kSweepInterval);
+    }
+}
+
+}  // namespace pondrik

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "config/config_manager.h"
+#include "config/user_config.h"
+#include "session_logger/session_logger.h"
+#include "session_logger/session_record.h"
+#include "time/local_time.h"
+
+// Activity detail (window titles, full addresses) is kept for 30 days; older day files are
+// rewritten once with that detail removed and their states fixed for good.
+namespace pondrik {
+
+// Day files dated strictly before today minus this many days are redacted.
+inline constexpr int kRetentionDays = 30;
+
+// An activity record without its title, its address cut down to scheme and host, its state
+// derived anew and marked redacted. Other kinds and records already redacted come back unchanged.
+SessionRecord redact_record(SessionRecord record, const UserConfig& config);
+
+// Redacts the records of one day file as redact_record does. A day repeats the same observation
+// (application, title, address, music) many times, so each one's state is derived only once.
+// Holds a reference to `config`, which must outlive it.
+class DayRedactor {
+public:
+    explicit DayRedactor(const UserConfig& config) : config_(config) {}
+
+    SessionRecord redact(SessionRecord record);
+
+private:
+    AnimationState state_of(const SessionRecord::Activity& activity);
+
+    const UserConfig& config_;
+    std::unordered_map<std::string, AnimationState> states_;
+};
+
+// What a redacted record keeps of an address: "scheme://host/", lower-cased, for http and https
+// only; none for any other scheme or when no host remains. Never any user information, port,
+// path, query or fragment.
+std::optional<std::string> redacted_address(std::string_view url);
+
+// One sweep as of `today`: redacts the day files older than kRetentionDays and reports on standard
+// error what it did ("[retention] redacted N day(s) of logs" or "[retention] sweep failed: ...").
+void run_retention_sweep(const ConfigManager& config, SessionLogger& logger,
+                         const CivilDate& today);
+
+// The retention thread's body: a sweep at once, then one every six hours, measured from the end
+// of one sweep to the start of the next. Never returns. `today` gives the local date of each sweep.
+[[noreturn]] void retention_loop(std::shared_ptr<ConfigManager> config,
+                                 std::shared_ptr<SessionLogger> logger,
+                                 std::function<CivilDate()> today = {});
+
+}  // namespace pondrik
