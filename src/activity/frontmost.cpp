@@ -1,6 +1,7 @@
 #include "activity/frontmost.h"
 
 #include "text/lower.h"
+#include "text/utf8.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -71,19 +72,6 @@ constexpr std::array<std::string_view, 5> kChromiumFamily = {
 bool is_identifier_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '-' || c == '_';
-}
-
-bool is_valid_utf8(std::string_view s) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-    const auto length = static_cast<int32_t>(s.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace

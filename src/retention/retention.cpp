@@ -1,6 +1,7 @@
 #include "retention/retention.h"
 
 #include <chrono>
+#include <exception>
 #include <iostream>
 #include <thread>
 #include <utility>
@@ -124,7 +125,14 @@ void retention_loop(std::shared_ptr<ConfigManager> config, std::shared_ptr<Sessi
         today = local_today;
     }
     for (;;) {
-        run_retention_sweep(*config, *logger, today());
+        // The thread must outlive any one sweep: an exception (memory running out) ends this
+        // sweep like any other failure, and the next one comes six hours later.
+        try {
+            run_retention_sweep(*config, *logger, today());
+        } catch (const std::exception& e) {
+            std::cerr << ("[retention] sweep failed: " + std::string(e.what()) + "\n")
+                      << std::flush;
+        }
         std::this_thread::sleep_for(kSweepInterval);
     }
 }

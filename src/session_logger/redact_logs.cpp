@@ -1,8 +1,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <unicode/utf8.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "retention/retention.h"
 #include "session_logger/session_logger.h"
 #include "text/error_text.h"
+#include "text/utf8.h"
 
 namespace pondrik {
 namespace {
@@ -48,24 +47,6 @@ std::optional<CivilDate> day_file_date(const fs::path& path) {
         return std::nullopt;
     }
     return parse_date(path.stem().native());
-}
-
-bool is_valid_utf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int64_t>(text.size());
-    std::int64_t i = 0;
-    while (i < length) {
-        if (bytes[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool is_blank(std::string_view line) {
