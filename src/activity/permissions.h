@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <future>
+#include <string_view>
+
+#include "framework/dialog_service.h"
+#include "framework/opener.h"
+#include "framework/process_control.h"
+
+namespace pondrik {
+
+// Browsers whose scripting permission is checked, in this order.
+inline constexpr std::array<std::string_view, 7> kAutomationBrowsers = {
+    "com.google.Chrome",     "com.brave.Browser",          "com.apple.Safari",
+    "com.microsoft.edgemac", "company.thebrowser.Browser", "com.operasoftware.Opera",
+    "com.vivaldi.Vivaldi",
+};
+
+// Music players whose scripting permission the probe checks, in this order.
+inline constexpr std::array<std::string_view, 2> kProbedMusicPlayers = {"com.spotify.client",
+                                                                        "com.apple.Music"};
+
+// The system settings panes the dialogs offer to open.
+inline constexpr std::string_view kAccessibilityPaneUrl =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+inline constexpr std::string_view kAutomationPaneUrl =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation";
+
+// The dialogs, with their texts.
+MessageDialog music_automation_dialog();
+MessageDialog accessibility_dialog();
+MessageDialog restart_dialog();
+MessageDialog firefox_unsupported_dialog();
+
+// What the dialog threads reach of the application. The services outlive every thread.
+struct PromptHost {
+    DialogService& dialogs;
+    Opener& opener;
+    ProcessControl& process;
+    // Whether any browser can report its front tab's address here. On Linux none can (no
+    // scripting runner is configured), and telling the user to switch browsers would mislead.
+    bool browser_addresses_available = false;
+};
+
+// Whether this program may already script at least one supported browser; never asks the user.
+// Thread-safe.
+bool is_automation_granted();
+
+// Asks for scripting permission towards every supported browser, letting the system ask the
+// user where it would; true when any browser is granted. Linux has no such permission, so
+// nothing is shown. Runs on the caller's thread.
+bool prompt_for_browser_automation();
+
+// Whether window titles can be read: the display answers and an EWMH window manager runs.
+// Opens a short-lived display connection of its own, so it is safe from any thread.
+bool is_accessibility_trusted();
+
+// Thread body: sends whether the user refused scripting of a music player, then ends.
+void probe_automation_permission(std::promise<bool> answer);
+
+// Thread bodies: each shows its dialog, waits for it, and starts the dialog's action on OK.
+void prompt_music_automation(PromptHost host);
+void prompt_accessibility_permission(PromptHost host);
+// OK starts the program again and ends this process with code 0, even when the new process
+// cannot be started.
+void prompt_restart_after_accessibility(PromptHost host);
+// Shown only where other browsers can report addresses (see PromptHost).
+void notify_firefox_unsupported(PromptHost host);
+
+}  // namespace pondrik
