@@ -61,6 +61,12 @@ std::size_t utf8_prefix_bytes(std::string_view s, std::size_t count) {
     return i;
 }
 
+constexpr std::array<std::string_view, 9> kTransparentApps = {
+    "com.brightfen.pondrik",    "com.apple.finder",         "com.apple.screencaptureui",
+    "com.apple.spotlight",      "com.apple.systemuiserver", "cc.ffitch.shottr",
+    "pl.maketheweb.cleanshotx", "com.monosnap.monosnap",    "com.techsmith.snagit",
+};
+
 constexpr auto kAddressReuse = std::chrono::seconds(15);
 
 // Tested in this order; the script names the identifier exactly as reported.
@@ -127,6 +133,24 @@ bool tab_matches_window_title(std::string_view tab_title,
 }  // namespace pondrik
 
 namespace pondrik {
+
+bool is_transparent_app(std::string_view bundle_id, const UserConfig& config) {
+    const std::string b = to_lower(bundle_id);
+    for (std::string_view app : kTransparentApps) {
+        if (b.find(app) != std::string::npos) {
+            return true;
+        }
+    }
+    // Only "ignore" decides: a matching rule of another category does not end the search, and a
+    // custom category never makes an application transparent, whatever its base.
+    for (const AppRule& rule : config.app_rules) {
+        if (b.find(to_lower(rule.pattern)) != std::string::npos &&
+            RuleCategory::from_id(rule.category) == RuleCategory::ignore) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::optional<std::string> browser_script_for(std::string_view bundle_id) {
     if (bundle_id.empty() || !std::all_of(bundle_id.begin(), bundle_id.end(), is_identifier_char)) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "activity/sources.h"
+#include "config/user_config.h"
 
 namespace pondrik {
 
@@ -29,6 +30,11 @@ std::optional<std::string> extract_domain(std::string_view url);
 // Accepts an address read from a browser only when the tab it came from is the window in front.
 bool tab_matches_window_title(std::string_view tab_title,
                               const std::optional<std::string>& window_title);
+
+// Whether the monitor looks past this application as if it were not there: a built-in list
+// (this program, file managers, screenshot tools, launchers and the system's own shell) or an
+// app rule with the category "ignore", wherever it stands among the rules. Pure.
+bool is_transparent_app(std::string_view bundle_id, const UserConfig& config);
 
 // The script that asks the front browser for its front tab's address and title, or none when
 // `bundle_id` is no browser that answers scripts (or holds characters that have no place in an

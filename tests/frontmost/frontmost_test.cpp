@@ -88,3 +88,47 @@ TEST(TabMatchesWindowTitle, Table) {
 }
 
 }  // namespace
+
+namespace {
+
+pondrik::UserConfig config_with(std::vector<pondrik::AppRule> rules) {
+    pondrik::UserConfig config;
+    config.app_rules = std::move(rules);
+    config.custom_categories.push_back({"hidden", "Hidden", pondrik::RuleCategory::ignore});
+    return config;
+}
+
+TEST(IsTransparentApp, Table) {
+    const auto config = config_with({
+        {"com.example.tool", "coding"},
+        {"Com.Example", "ignore"},
+        {"custom.hidden", "hidden"},
+        {"case.sensitive", "Ignore"},
+    });
+    struct Case {
+        const char* bundle_id;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"com.brightfen.pondrik", true},
+        {"com.apple.finder", true},
+        {"COM.APPLE.Spotlight", true},
+        {"com.apple.screencaptureui.helper", true},
+        {"com.techsmith.snagit2024", true},
+        // A matching rule of another category earlier in the list does not stop the search.
+        {"com.example.tool", true},
+        {"com.example.other", true},
+        // Custom categories are not consulted, whatever their base; ids are exact.
+        {"custom.hidden", false},
+        {"case.sensitive", false},
+        {"com.apple.Terminal", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pondrik::is_transparent_app(c.bundle_id, config), c.expected) << c.bundle_id;
+    }
+    EXPECT_TRUE(pondrik::is_transparent_app("anything", config_with({{"", "ignore"}})));
+    EXPECT_FALSE(pondrik::is_transparent_app("anything", pondrik::UserConfig{}));
+}
+
+}  // namespace
