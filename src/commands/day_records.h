@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "activity/animation_state.h"
+#include "config/config_manager.h"
+#include "result.h"
+#include "session_logger/session_logger.h"
+#include "session_logger/session_record.h"
+
+// The pages' commands that write the pet page's outcomes into the day log and read a day back.
+// Each record's "ts" is the local time of the call; the other members are stored as sent.
+
+namespace pondrik {
+
+void record_pomodoro(SessionLogger& logger, std::string start_ts, std::uint64_t duration_secs,
+                     AnimationState primary_state, std::uint32_t pomodoro_number,
+                     std::optional<std::string> focus_mode);
+void record_break_start(SessionLogger& logger, std::uint32_t pomodoro_number,
+                        AnimationState pre_break_state);
+void record_break_end(SessionLogger& logger, std::uint32_t pomodoro_number,
+                      std::uint64_t duration_secs);
+void record_reflection(SessionLogger& logger, std::string pattern, std::string category,
+                       std::uint64_t duration_secs, std::string rating);
+// An absent kind is "typed".
+void record_intent(SessionLogger& logger, std::uint32_t pomodoro_number, std::uint64_t elapsed_secs,
+                   std::string text, AnimationState primary_state, std::optional<IntentKind> kind);
+
+std::uint32_t get_todays_pomodoro_count(SessionLogger& logger);
+
+// Every readable record of the day, activity states derived anew with the current rules; empty
+// for a date that is not ten digits and dashes, or a day without a file.
+std::vector<SessionRecord> get_sessions_for_date(SessionLogger& logger, ConfigManager& config,
+                                                 const std::string& date);
+
+// The number of day files deleted, or the logger's error text.
+Result<std::uint64_t> clear_session_logs(SessionLogger& logger);
+
+}  // namespace pondrik

@@ -1,0 +1,116 @@
+#include "commands/dispatcher.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "activity/activity_monitor.h"
+#include "commands/command_call.h"
+#include "commands/day_records.h"
+#include "commands/pause.h"
+#include "commands/state_commands.h"
+#include "config/config_manager.h"
+#include "pause_state/pause_state.h"
+#include "session_logger/session_logger.h"
+
+namespace pondrik {
+namespace {
+
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+using i64 = std::int64_t;
+
+struct CommandEntry {
+    std::string_view name;
+    void (*run)(CommandCall& call);
+};
+
+// Each entry lists the command's parameters in the order they are obtained.
+constexpr auto kCommands = std::to_array<CommandEntry>({
+    {"get_current_state",
+     [](CommandCall& c) { run_command(c, get_current_state, state<ActivityMonitor>("monitor")); }},
+    {"enable_permission_prompts",
+     [](CommandCall& c) {
+         run_command(c, enable_permission_prompts, state<ActivityMonitor>("monitor"));
+     }},
+    {"start_drag", [](CommandCall& c) { run_command(c, start_drag, window()); }},
+    {"get_config",
+     [](CommandCall& c) { run_command(c, get_config, state<ConfigManager>("config")); }},
+    {"set_config",
+     [](CommandCall& c) {
+         run_command(c, set_config, state<ConfigManager>("config"), arg<UserConfig>("newConfig"));
+     }},
+    {"reset_activities_to_defaults",
+     [](CommandCall& c) {
+         run_command(c, reset_activities_to_defaults, state<ConfigManager>("config"));
+     }},
+    {"record_pomodoro",
+     [](CommandCall& c) {
+         run_command(c, record_pomodoro, state<SessionLogger>("logger"),
+                     arg<std::string>("startTs"), arg<u64>("durationSecs"),
+                     arg<AnimationState>("primaryState"), arg<u32>("pomodoroNumber"),
+                     optional_arg<std::string>("focusMode"));
+     }},
+    {"record_break_start",
+     [](CommandCall& c) {
+         run_command(c, record_break_start, state<SessionLogger>("logger"),
+                     arg<u32>("pomodoroNumber"), arg<AnimationState>("preBreakState"));
+     }},
+    {"record_break_end",
+     [](CommandCall& c) {
+         run_command(c, record_break_end, state<SessionLogger>("logger"),
+                     arg<u32>("pomodoroNumber"), arg<u64>("durationSecs"));
+     }},
+    {"get_todays_pomodoro_count",
+     [](CommandCall& c) {
+         run_command(c, get_todays_pomodoro_count, state<SessionLogger>("logger"));
+     }},
+    {"pause_tracking",
+     [](CommandCall& c) { run_command(c, pause_tracking, app(), optional_arg<i64>("untilSecs")); }},
+    {"resume_tracking", [](CommandCall& c) { run_command(c, resume_tracking, app()); }},
+    {"get_pause_state",
+     [](CommandCall& c) { run_command(c, get_pause_state, state<PauseStateManager>("pause")); }},
+    {"get_sessions_for_date",
+     [](CommandCall& c) {
+         run_command(c, get_sessions_for_date, state<SessionLogger>("logger"),
+                     state<ConfigManager>("config"), arg<std::string>("date"));
+     }},
+    {"clear_session_logs",
+     [](CommandCall& c) { run_command(c, clear_session_logs, state<SessionLogger>("logger")); }},
+    {"record_reflection",
+     [](CommandCall& c) {
+         run_command(c, record_reflection, state<SessionLogger>("logger"),
+                     arg<std::string>("pattern"), arg<std::string>("category"),
+                     arg<u64>("durationSecs"), arg<std::string>("rating"));
+     }},
+    {"record_intent",
+     [](CommandCall& c) {
+         run_command(c, record_intent, state<SessionLogger>("logger"), arg<u32>("pomodoroNumber"),
+                     arg<u64>("elapsedSecs"), arg<std::string>("text"),
+                     arg<AnimationState>("primaryState"), optional_arg<IntentKind>("kind"));
+     }},
+});
+
+}  // namespace
+
+bool dispatch_command(AppHandle& app, Invocation& invocation) {
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.name == invocation.command) {
+            CommandCall call(app, invocation);
+            entry.run(call);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string_view> command_names() {
+    std::vector<std::string_view> names;
+    for (const CommandEntry& entry : kCommands) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
+}  // namespace pondrik

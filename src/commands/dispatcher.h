@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "framework/app_handle.h"
+#include "framework/invocation.h"
+
+namespace pondrik {
+
+// The pages' command handler. When the call's name is exactly (byte for byte) one of the
+// commands, obtains the command's parameters in order, runs it to completion on the calling
+// thread and answers the call with its result or error text; returns true. Any other name leaves
+// the call unanswered and returns false, for the framework to reject. A parameter that cannot be
+// had (managed state not registered, argument missing or unreadable, no calling window) rejects
+// the call before the command runs. Holds no state; main thread.
+bool dispatch_command(AppHandle& app, Invocation& invocation);
+
+// The commands' names, in the order of the table.
+std::vector<std::string_view> command_names();
+
+}  // namespace pondrik
