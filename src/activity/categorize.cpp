@@ -1,6 +1,5 @@
 #include "activity/categorize.h"
 
-#include <array>
 #include <span>
 #include <utility>
 
@@ -46,7 +45,8 @@ bool contains(std::string_view haystack, std::string_view needle) {
 }
 
 // The built-in groups and lists, lower-cased and compiled once: every sample and every stored
-// record goes through them, so each text is scanned once rather than once per entry.
+// record goes through them, so each text is scanned once rather than once per entry. A match is
+// known only by its category, which is why no two groups of one table may share a category.
 class BuiltinMatcher {
 public:
     explicit BuiltinMatcher(std::span<const BuiltinGroup> groups)

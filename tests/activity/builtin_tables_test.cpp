@@ -43,6 +43,16 @@ TEST(BuiltinTablesTest, TitlePassTriesTheSameListsWithSocialAndEntertainmentLast
     EXPECT_EQ(by_address[1].category, AppCategory::Entertainment);
 }
 
+// The categoriser tells matches apart by category alone.
+TEST(BuiltinTablesTest, NoTableNamesACategoryTwice) {
+    for (const auto& table : {builtin_app_groups(), builtin_site_lists_for_address()}) {
+        std::set<AppCategory> seen;
+        for (const BuiltinGroup& group : table) {
+            EXPECT_TRUE(seen.insert(group.category).second);
+        }
+    }
+}
+
 TEST(BuiltinTablesTest, SiteEntriesAreLowerCaseAndNonEmpty) {
     for (const BuiltinGroup& list : builtin_site_lists_for_address()) {
         for (std::string_view entry : list.entries) {
