@@ -482,10 +482,11 @@ std::string to_text(const T& value, Style style = Style::compact) {
     return std::move(w).take();
 }
 
-// The same as a Value, to place inside a built result.
+// The same as a Value, to place inside a built result. Null when the written text cannot be
+// parsed back (nesting deeper than kMaxDepth).
 template <typename T>
 Value to_value(const T& value) {
-    return parse(to_text(value)).value();
+    return parse(to_text(value)).value_or(Value());
 }
 
 }  // namespace pondrik::json

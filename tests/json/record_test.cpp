@@ -200,6 +200,10 @@ TEST(RecordWriter, WritesMembersInOrderLeavingOutAbsentOptionals) {
     auto back = json::read_text<Sample>(json::to_text(s, json::Style::indented));
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(json::to_text(*back), json::to_text(s));
+    json::Value v = json::to_value(s);
+    ASSERT_TRUE(v.is_object());
+    EXPECT_EQ(v.find("limit")->text(), "7");
+    EXPECT_EQ(json::write(v), json::to_text(s));
 }
 
 }  // namespace
