@@ -9,6 +9,7 @@
 #include "commands/command_call.h"
 #include "commands/day_records.h"
 #include "commands/pause.h"
+#include "commands/permission_commands.h"
 #include "commands/state_commands.h"
 #include "config/config_manager.h"
 #include "pause_state/pause_state.h"
@@ -45,6 +46,12 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
      [](CommandCall& c) {
          run_command(c, reset_activities_to_defaults, state<ConfigManager>("config"));
      }},
+    {"trigger_permission_prompt",
+     [](CommandCall& c) { run_command(c, trigger_permission_prompt, arg<std::string>("pane")); }},
+    {"open_system_settings",
+     [](CommandCall& c) { run_command(c, open_system_settings, arg<std::string>("pane")); }},
+    {"open_automation_settings", [](CommandCall& c) { run_command(c, open_automation_settings); }},
+    {"get_permission_status", [](CommandCall& c) { run_command(c, get_permission_status); }},
     {"record_pomodoro",
      [](CommandCall& c) {
          run_command(c, record_pomodoro, state<SessionLogger>("logger"),

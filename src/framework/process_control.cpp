@@ -7,21 +7,49 @@
 #include <iterator>
 
 namespace pondrik {
+namespace {
 
-ErrorText spawn_detached(const std::vector<std::string>& argv) {
-    if (argv.empty()) {
-        return "nothing to start";
-    }
+// GLib's form of an argument list; the strings stay owned by `argv`.
+std::vector<char*> c_argv(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const auto& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     }
     args.push_back(nullptr);
+    return args;
+}
+
+}  // namespace
+
+ErrorText spawn_detached(const std::vector<std::string>& argv) {
+    if (argv.empty()) {
+        return "nothing to start";
+    }
+    std::vector<char*> args = c_argv(argv);
     GError* error = nullptr;
     // Without G_SPAWN_DO_NOT_REAP_CHILD GLib reaps the child itself; descriptors beyond the
     // standard three are closed in the child.
     gboolean ok = g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
                                 nullptr, nullptr, &error);
+    if (!ok) {
+        std::string text = error ? error->message : "cannot start " + argv[0];
+        g_clear_error(&error);
+        return text;
+    }
+    return std::nullopt;
+}
+
+ErrorText spawn_and_wait(const std::vector<std::string>& argv) {
+    if (argv.empty()) {
+        return "nothing to start";
+    }
+    std::vector<char*> args = c_argv(argv);
+    GError* error = nullptr;
+    gint status = 0;
+    gboolean ok =
+        g_spawn_sync(nullptr, args.data(), nullptr,
+                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL),
+                     nullptr, nullptr, nullptr, nullptr, &status, &error);
     if (!ok) {
         std::string text = error ? error->message : "cannot start " + argv[0];
         g_clear_error(&error);

@@ -114,5 +114,58 @@ TEST(DispatcherNames, EveryNameIsDistinctAndWithinTheNameLengths) {
     EXPECT_FALSE(handled);
 }
 
+// Windows that know one label and record the drags asked of them.
+class OneWindow : public Windows {
+public:
+    std::vector<std::string> labels() override { return {"main"}; }
+    ErrorText create(const WindowOptions&) override { return std::nullopt; }
+    ErrorText show(const std::string&) override { return std::nullopt; }
+    ErrorText hide(const std::string&) override { return std::nullopt; }
+    ErrorText focus(const std::string&) override { return std::nullopt; }
+    ErrorText close(const std::string&) override { return std::nullopt; }
+    ErrorText destroy(const std::string&) override { return std::nullopt; }
+    std::optional<PhysicalPosition> outer_position(const std::string&) override { return {}; }
+    ErrorText set_position(const std::string&, double, double) override { return std::nullopt; }
+    ErrorText set_ignore_cursor_events(const std::string&, bool) override { return std::nullopt; }
+    ErrorText start_dragging(const std::string& label) override {
+        dragged.push_back(label);
+        return drag_error;
+    }
+    std::optional<MonitorInfo> current_monitor(const std::string&) override { return {}; }
+    std::optional<double> scale_factor(const std::string&) override { return {}; }
+
+    std::vector<std::string> dragged;
+    ErrorText drag_error;
+};
+
+TEST(DispatcherWindow, DragsTheCallingWindowAndReportsWhatStopsIt) {
+    ManagedState none;
+    NoEvents events;
+    OneWindow windows;
+    AppHandle app{none, events, &windows};
+    auto drag = [&](const std::string& label) {
+        std::optional<Answer> answer;
+        Invocation invocation{
+            label, "start_drag", "{}",
+            std::make_shared<CommandResponder>("start_drag", [&answer](bool ok, std::string text) {
+                answer = Answer{ok, std::move(text)};
+            })};
+        EXPECT_TRUE(dispatch_command(app, invocation));
+        return answer.value_or(Answer{false, "unanswered"});
+    };
+
+    Answer answer = drag("main");
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.text, "null");
+    windows.drag_error = "no pointer grab";
+    answer = drag("main");
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.text, "no pointer grab");
+    // A page without a window of its own cannot be dragged; nothing is asked of the windows.
+    answer = drag("ui-gone");
+    EXPECT_EQ(answer.text, window_not_found_error("ui-gone"));
+    EXPECT_EQ(windows.dragged, (std::vector<std::string>{"main", "main"}));
+}
+
 }  // namespace
 }  // namespace pondrik

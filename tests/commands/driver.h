@@ -23,6 +23,12 @@ public:
         : home_("dispatch"), zone_(std::move(zone)) {}
 
     void set_clock(std::string start) { clock_ = std::move(start); }
+    // Adds NAME=VALUE to the driver's environment (values without quotes).
+    void set_env(const std::string& name, const std::string& value) {
+        env_ += " " + name + "='" + value + "'";
+    }
+
+    const std::filesystem::path& home() const { return home_.path(); }
 
     std::filesystem::path data_dir() const { return home_.path() / "com.brightfen.pondrik"; }
     std::filesystem::path sessions_dir() const { return data_dir() / "sessions"; }
@@ -37,8 +43,9 @@ public:
                 file << line << '\n';
             }
         }
-        std::string command =
-            "env XDG_DATA_HOME='" + home_.path().string() + "' TZ='" + zone_ + "'";
+        // Without a display the permission checks answer the same everywhere.
+        std::string command = "env -u DISPLAY XDG_DATA_HOME='" + home_.path().string() + "' TZ='" +
+                              zone_ + "'" + env_;
         if (!clock_.empty()) {
             // A sanitizer runtime refuses to start behind a preloaded library unless told so.
             const char* asan = std::getenv("ASAN_OPTIONS");
@@ -96,6 +103,7 @@ private:
     TempDir home_;
     std::string zone_;
     std::string clock_;
+    std::string env_;
 };
 
 // A record line with its "ts" member dropped, for comparing what does not depend on the clock.
