@@ -47,6 +47,11 @@ TEST(ActivityMonitorX11, FocusedTerminalIsLoggedAsCodingWithinThreeSeconds) {
     char* argv[] = {program, title_flag, title, nullptr};
     pid_t xterm = -1;
     ASSERT_EQ(posix_spawnp(&xterm, "xterm", nullptr, nullptr, argv, environ), 0);
+    // Ends the terminal on every way out of the test, a failed assertion included.
+    const std::unique_ptr<pid_t, void (*)(pid_t*)> terminal(&xterm, [](pid_t* pid) {
+        ::kill(*pid, SIGKILL);
+        ::waitpid(*pid, nullptr, 0);
+    });
 
     // Wait for the terminal to be in front, on a connection of our own.
     X11Desktop watcher;
@@ -71,8 +76,6 @@ TEST(ActivityMonitorX11, FocusedTerminalIsLoggedAsCodingWithinThreeSeconds) {
         }
         std::this_thread::sleep_for(50ms);
     }
-    ::kill(xterm, SIGTERM);
-    ::waitpid(xterm, nullptr, 0);
     EXPECT_TRUE(logged);
 }
 
