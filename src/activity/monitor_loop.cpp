@@ -122,6 +122,10 @@ void ActivityMonitorLoop::tick() {
 
     const Observation seen(reader_.get_frontmost_app());
     const UserConfig config = services_.config->get();
+    // Looked past as if not there: the pet keeps its state and no counter starts over.
+    if (seen.front && is_transparent_app(seen.front->bundle_id, config)) {
+        return;
+    }
     const std::uint64_t idle_secs = sources_.idle->idle_seconds();
     const bool music = sources_.music->is_music_playing();
     run_permission_steps(seen.front);

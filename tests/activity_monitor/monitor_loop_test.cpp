@@ -240,6 +240,32 @@ TEST_F(MonitorLoopTest, SiteThatARulePlacesInBrowsingCountsAsUnknown) {
     EXPECT_THAT(events(), ::testing::Contains(R"(classify-site {"domain":"news.example"})"));
 }
 
+TEST_F(MonitorLoopTest, TransparentApplicationChangesAndResetsNothing) {
+    configure([](UserConfig& c) {
+        c.awareness_targets = {{"example.org", 180, std::nullopt}};
+        c.app_rules = {{"launcher", "ignore"}};
+    });
+    front(kChrome, "Blog", "https://blog.example.org/");
+    pass(45);  // dwell 90 s, the site seen 45 times
+    const auto records_before = records().size();
+    events();
+    for (const char* app : {"com.apple.finder", "my.launcher"}) {
+        front(app, "Files");
+        pass(3);
+    }
+    EXPECT_EQ(records().size(), records_before);
+    EXPECT_THAT(events(), IsEmpty());
+    EXPECT_EQ(monitor_->current_state(), AnimationState::Browsing);
+
+    front(kChrome, "Blog", "https://blog.example.org/");
+    pass(45);  // 90 passes and 180 s counted over the interruption
+    EXPECT_THAT(
+        events(),
+        ElementsAre(
+            R"(classify-site {"domain":"blog.example.org"})",
+            R"(awareness-nudge {"label":"example.org","duration_mins":3,"pattern":"example.org"})"));
+}
+
 TEST_F(MonitorLoopTest, KnownSitesAreNeverOffered) {
     front(kChrome, "repo", "https://github.com/x/y");
     pass(120);

@@ -14,6 +14,7 @@
 #include "../support/monitor_fakes.h"
 #include "../support/temp_dir.h"
 #include "activity/monitor_loop.h"
+#include "activity/now_playing.h"
 #include "activity/x11_desktop.h"
 #include "config/config_manager.h"
 #include "pause_state/pause_state.h"
@@ -37,7 +38,7 @@ TEST(ActivityMonitorX11, FocusedTerminalIsLoggedAsCodingWithinThreeSeconds) {
         MonitorServices{std::make_shared<testing::RecordingSink>(),
                         std::make_shared<ConfigManager>(dir.path()), logger,
                         std::make_shared<PauseStateManager>(dir.path())},
-        MonitorSources{desktop, desktop, nullptr, desktop, std::make_shared<testing::FakeDesktop>(),
+        MonitorSources{desktop, desktop, nullptr, desktop, std::make_shared<MprisMusicSource>(),
                        std::make_shared<testing::FakePrompter>(),
                        std::make_shared<SystemMonitorClock>()});
 

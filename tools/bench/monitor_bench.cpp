@@ -14,6 +14,7 @@
 
 #include "../../tests/support/monitor_fakes.h"
 #include "activity/monitor_loop.h"
+#include "activity/now_playing.h"
 #include "activity/x11_desktop.h"
 #include "config/config_manager.h"
 #include "pause_state/pause_state.h"
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
         MonitorServices{std::make_shared<testing::RecordingSink>(),
                         std::make_shared<ConfigManager>(dir), std::make_shared<SessionLogger>(dir),
                         std::make_shared<PauseStateManager>(dir)},
-        // No music source and no prompts: their cost is the sensing benchmark's subject.
-        MonitorSources{desktop, desktop, nullptr, desktop, std::make_shared<testing::FakeDesktop>(),
+        // The prompts run once per run on threads of their own: no part of the steady cost.
+        MonitorSources{desktop, desktop, nullptr, desktop, std::make_shared<MprisMusicSource>(),
                        std::make_shared<testing::FakePrompter>(),
                        std::make_shared<SystemMonitorClock>()});
 
