@@ -1,0 +1,283 @@
+#include "commands/analytics.h"
+
+#include <algorithm>
+#include <array>
+
+#include "commands/recompute.h"
+#include "text/lower.h"
+#include "time/clock.h"
+#include "time/local_time.h"
+#include "time/rfc3339.h"
+
+namespace pondrik {
+
+namespace {
+
+constexpr std::int64_t kDayMinutes = 1440;
+constexpr std::uint64_t kMinComparisonActiveSecs = 1800;
+constexpr int kTargetSampleDays = 14;
+constexpr int kStreakDays = 60;
+constexpr std::uint64_t kMinNarratedSecs = 600;
+
+// The local date and RFC 3339 text of one reading of the clock, so that both name the same moment.
+struct LocalNow {
+    std::int64_t millis;
+    std::string date;
+    std::string rfc3339;
+};
+
+LocalNow local_now() {
+    const Instant now = now_instant();
+    LocalNow out{now.secs * 1000 + now.nanos / 1'000'000, {}, {}};
+    const std::optional<CivilDate> date = local_date_of(now.secs);
+    out.date = date ? format_date(*date) : today_local_date();
+    out.rfc3339 = format_rfc3339_local(now).value_or(now_rfc3339_local());
+    return out;
+}
+
+bool has_activity(const std::vector<SessionRecord>& records) {
+    return std::any_of(records.begin(), records.end(),
+                       [](const SessionRecord& r) { return r.is<SessionRecord::Activity>(); });
+}
+
+// A past day measured whole: from its local midnight to the next one.
+struct WholeDay {
+    std::int64_t start;
+    std::int64_t end;
+};
+
+std::optional<WholeDay> whole_day(std::string_view date) {
+    const std::optional<std::int64_t> start = day_start_local(date);
+    const std::optional<std::int64_t> end = day_end_local(date);
+    if (!start || !end) {
+        return std::nullopt;
+    }
+    return WholeDay{*start, *end};
+}
+
+// The full-day metrics of a date that has activity and a local midnight; none otherwise.
+std::optional<GoalDayMetrics> full_day_metrics(const std::vector<SessionRecord>& records,
+                                               std::string_view date, const StateSet& states) {
+    if (!has_activity(records)) {
+        return std::nullopt;
+    }
+    const std::optional<WholeDay> day = whole_day(date);
+    if (!day) {
+        return std::nullopt;
+    }
+    return day_metrics(records, day->start, kDayMinutes, day->end, states);
+}
+
+struct ComparisonDay {
+    GoalDayMetrics partial;
+    GoalDayMetrics full;
+};
+
+std::optional<ComparisonDay> comparison_day(const SessionLogger& logger, const UserConfig& config,
+                                            const std::string& date, int offset,
+                                            std::int64_t end_min, const StateSet& states) {
+    const std::optional<std::string> d = shift_date(date, offset);
+    if (!d) {
+        return std::nullopt;
+    }
+    const std::vector<SessionRecord> records = records_of_date(logger, config, *d);
+    const std::optional<GoalDayMetrics> full = full_day_metrics(records, *d, states);
+    if (!full || full->active_secs < kMinComparisonActiveSecs) {
+        return std::nullopt;
+    }
+    const WholeDay day = *whole_day(*d);
+    return ComparisonDay{day_metrics(records, day.start, end_min, day.end, states), *full};
+}
+
+constexpr std::array<std::string_view, 7> kGenericPhrases = {
+    "web browser",  "the browser", "your browser", "a browser",
+    "the internet", "websites",    "window"};
+
+}  // namespace
+
+std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,
+                                           std::string_view date) {
+    std::vector<SessionRecord> records = logger.read_records_for_date(date);
+    for (SessionRecord& record : records) {
+        record = recompute_record(std::move(record), config);
+    }
+    return records;
+}
+
+DayInsights get_insights_for_date(SessionLogger& logger, ConfigManager& config,
+                                  const std::string& date) {
+    return compute_insights(records_of_date(logger, config.get(), date));
+}
+
+DistractionSummary get_distraction_summary(SessionLogger& logger, ConfigManager& config,
+                                           DistractionSummaryManager& summary) {
+    DistractionPatterns today = distraction_patterns(logger, config.get(), 1);
+    DistractionSummaryCache cache = summary.get();
+    return DistractionSummary{std::move(cache.weekly), std::move(cache.narration),
+                              std::move(cache.generated_at), std::move(today)};
+}
+
+std::optional<GoalSnapshot> get_goal_snapshot(SessionLogger& logger, ConfigManager& config_manager,
+                                              const std::string& date) {
+    const UserConfig config = config_manager.get();
+    if (!config.goal || !config.goal->enabled) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> start = day_start_local(date);
+    if (!start) {
+        return std::nullopt;
+    }
+    const LocalNow now = local_now();
+    GoalSnapshot snapshot;
+    snapshot.goal = *config.goal;
+    snapshot.is_today = date == now.date;
+
+    std::int64_t end_min = kDayMinutes;
+    std::int64_t end = 0;
+    if (snapshot.is_today) {
+        const std::int64_t elapsed = now.millis - *start;
+        end_min = elapsed < 60'000 ? 1 : std::min<std::int64_t>(elapsed / 60'000, kDayMinutes);
+        end = now.millis;
+    } else {
+        end = day_end_local(date).value_or(*start + 86'400'000);
+    }
+    snapshot.end_min = static_cast<std::uint32_t>(end_min);
+
+    const StateSet states =
+        distracting_states(config.goal->distracting_categories, config.custom_categories);
+    snapshot.current =
+        day_metrics(records_of_date(logger, config, date), *start, end_min, end, states);
+    if (auto day = comparison_day(logger, config, date, -1, end_min, states)) {
+        snapshot.yesterday = day->partial;
+        snapshot.yesterday_full = day->full;
+    }
+    if (auto day = comparison_day(logger, config, date, -7, end_min, states)) {
+        snapshot.last_week = day->partial;
+    }
+    return snapshot;
+}
+
+GoalTargetSuggestion suggest_goal_targets(SessionLogger& logger, ConfigManager& config_manager) {
+    const UserConfig config = config_manager.get();
+    const StateSet states =
+        distracting_states(default_distracting_categories(), config.custom_categories);
+    const std::string today = local_now().date;
+    std::vector<GoalDayMetrics> samples;
+    for (int b = 1; b <= kTargetSampleDays; ++b) {
+        const std::optional<std::string> date = shift_date(today, -b);
+        if (!date) {
+            continue;
+        }
+        const std::vector<SessionRecord> records = records_of_date(logger, config, *date);
+        if (auto metrics = full_day_metrics(records, *date, states)) {
+            samples.push_back(*metrics);
+        }
+    }
+    return suggest_targets(samples);
+}
+
+std::uint32_t goal_focus_streak(SessionLogger& logger, ConfigManager& config_manager) {
+    const UserConfig config = config_manager.get();
+    if (!config.goal || !config.goal->enabled || !config.goal->focus_target_secs) {
+        return 0;
+    }
+    const std::uint64_t target = *config.goal->focus_target_secs;
+    const StateSet states =
+        distracting_states(config.goal->distracting_categories, config.custom_categories);
+    const std::string today = local_now().date;
+
+    std::vector<bool> met;
+    for (int e = 0; e < kStreakDays; ++e) {
+        const std::optional<std::string> date = shift_date(today, -e);
+        if (!date) {
+            break;
+        }
+        const std::vector<SessionRecord> records = records_of_date(logger, config, *date);
+        const std::optional<GoalDayMetrics> metrics = full_day_metrics(records, *date, states);
+        met.push_back(metrics && metrics->focus_secs >= target);
+        if (e >= 1 && !met.back()) {
+            break;
+        }
+    }
+    // Today still under target does not break the streak: it starts from yesterday then.
+    std::size_t from = 0;
+    if (met.empty() || !met[0]) {
+        from = 1;
+    }
+    std::uint32_t count = 0;
+    for (std::size_t i = from; i < met.size() && met[i]; ++i) {
+        ++count;
+    }
+    return count;
+}
+
+GoalMomentState get_goal_moment_state(GoalStateManager& state) {
+    return state.get();
+}
+
+void mark_goal_moment(GoalStateManager& state, const std::string& kind, const std::string& date) {
+    state.mark(kind, date);
+}
+
+void set_goal_nudge_state(GoalStateManager& state, NudgeStateArgs args) {
+    state.set_nudge_state(std::move(args.day), args.last_nudge_at, std::move(args.fired_kinds));
+}
+
+DistractionPatterns distraction_patterns(const SessionLogger& logger, const UserConfig& config,
+                                         std::uint32_t days) {
+    const std::vector<std::string> categories =
+        config.goal && !config.goal->distracting_categories.empty()
+            ? config.goal->distracting_categories
+            : default_distracting_categories();
+    const StateSet states = distracting_states(categories, config.custom_categories);
+    const std::string today = local_now().date;
+    std::vector<std::vector<SessionRecord>> day_lists;
+    day_lists.reserve(days);
+    for (std::uint32_t i = 0; i < days; ++i) {
+        if (const std::optional<std::string> date = shift_date(today, -static_cast<int>(i))) {
+            day_lists.push_back(records_of_date(logger, config, *date));
+        }
+    }
+    return aggregate(day_lists, states);
+}
+
+bool accept_distraction_narration(std::string_view text, const DistractionPatterns& patterns) {
+    const std::string lower = to_lower(text);
+    for (std::string_view phrase : kGenericPhrases) {
+        if (lower.find(phrase) != std::string::npos) {
+            return false;
+        }
+    }
+    if (patterns.top_sources.empty()) {
+        return true;
+    }
+    const std::string name = to_lower(patterns.top_sources.front().name);
+    return name.size() < 3 || lower.find(name) != std::string::npos;
+}
+
+DistractionSummaryCache build_distraction_summary(const SessionLogger& logger,
+                                                  const ConfigManager& config,
+                                                  const DistractionNarrator& narrator) {
+    DistractionPatterns patterns = distraction_patterns(logger, config.get(), 7);
+    std::optional<std::string> narration;
+    if (patterns.total_secs >= kMinNarratedSecs && !patterns.top_sources.empty()) {
+        DistractionsInput input;
+        input.window_days = patterns.days_covered;
+        input.total_mins = patterns.total_secs / 60;
+        for (const DistractionSource& source : patterns.top_sources) {
+            input.sources.push_back(DistractionFact{source.name, source.secs / 60, source.sessions,
+                                                    source.peak_hour, source.days_present});
+        }
+        std::optional<std::string> text = narrator ? narrator(input) : std::nullopt;
+        if (text && accept_distraction_narration(*text, patterns)) {
+            narration = std::move(text);
+        } else {
+            narration = fallback_narration(patterns);
+        }
+    }
+    LocalNow now = local_now();
+    return DistractionSummaryCache{std::move(now.date), std::move(now.rfc3339), std::move(patterns),
+                                   std::move(narration)};
+}
+
+}  // namespace pondrik

@@ -1,0 +1,121 @@
+#include "distractions/summary.h"
+
+#include <chrono>
+#include <iostream>
+#include <system_error>
+#include <thread>
+
+#include "commands/analytics.h"
+#include "config/config_manager.h"
+#include "fs/atomic_file.h"
+#include "fs/read_file.h"
+#include "session_logger/session_logger.h"
+#include "time/local_time.h"
+
+namespace pondrik {
+
+namespace {
+
+constexpr auto kCheckInterval = std::chrono::seconds(1800);
+
+std::string_view time_of_day(std::uint8_t hour) {
+    if (hour >= 5 && hour <= 11) {
+        return "morning";
+    }
+    if (hour >= 12 && hour <= 16) {
+        return "afternoon";
+    }
+    if (hour >= 17 && hour <= 20) {
+        return "evening";
+    }
+    return "late at night";
+}
+
+std::string duration_text(std::uint64_t secs) {
+    const std::uint64_t minutes = secs / 60;
+    if (secs < 3600) {
+        return std::to_string(minutes) + "m";
+    }
+    const std::uint64_t hours = secs / 3600;
+    const std::uint64_t rest = minutes % 60;
+    if (rest == 0) {
+        return std::to_string(hours) + "h";
+    }
+    return std::to_string(hours) + "h " + std::to_string(rest) + "m";
+}
+
+}  // namespace
+
+DistractionSummaryManager::DistractionSummaryManager(const std::filesystem::path& data_dir)
+    : path_(data_dir / "distraction_summary.json") {
+    if (std::optional<std::string> text = read_file_text(path_)) {
+        if (Result<DistractionSummaryCache> cache =
+                json::read_text<DistractionSummaryCache>(*text)) {
+            cache_ = std::move(*cache);
+        }
+    }
+}
+
+DistractionSummaryCache DistractionSummaryManager::get() const {
+    std::lock_guard lock(mutex_);
+    return cache_;
+}
+
+void DistractionSummaryManager::set(std::string date, std::string generated_at,
+                                    DistractionPatterns weekly,
+                                    std::optional<std::string> narration) {
+    std::lock_guard lock(mutex_);
+    cache_.generated_date = std::move(date);
+    cache_.generated_at = std::move(generated_at);
+    cache_.weekly = std::move(weekly);
+    cache_.narration = std::move(narration);
+    if (path_.has_parent_path()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(path_.parent_path(), ignored);
+    }
+    (void)write_file_atomically(path_, json::to_text(cache_, json::Style::indented));
+}
+
+std::optional<std::string> fallback_narration(const DistractionPatterns& patterns) {
+    if (patterns.top_sources.empty()) {
+        return std::nullopt;
+    }
+    const DistractionSource& top = patterns.top_sources.front();
+    if (top.secs < 60) {
+        return std::nullopt;
+    }
+    const std::string phrase = top.days_present > 2
+                                   ? ", most days " + std::string(time_of_day(top.peak_hour))
+                                   : ", mostly in the " + std::string(time_of_day(top.peak_hour));
+    return "This week " + top.name + " pulled you away the most \u2014 about " +
+           duration_text(top.secs) + phrase + ".";
+}
+
+bool refresh_distraction_summary(DistractionSummaryManager& summary, const SessionLogger& logger,
+                                 const ConfigManager& config, const DistractionNarrator& narrator,
+                                 std::ostream& log) {
+    if (summary.get().generated_date == today_local_date()) {
+        return false;
+    }
+    DistractionSummaryCache built = build_distraction_summary(logger, config, narrator);
+    // The builder fills the date, the time and the week; only the narration may be absent.
+    const DistractionPatterns& weekly = *built.weekly;
+    log << "[distractions] generated summary for " << *built.generated_date << ": "
+        << weekly.top_sources.size() << " sources, " << weekly.total_secs / 60
+        << "m distracting, narration: " << built.narration.value_or("(none)") << "\n";
+    log.flush();
+    summary.set(std::move(*built.generated_date), std::move(*built.generated_at),
+                std::move(*built.weekly), std::move(built.narration));
+    return true;
+}
+
+void distraction_summary_loop(std::shared_ptr<DistractionSummaryManager> summary,
+                              std::shared_ptr<SessionLogger> logger,
+                              std::shared_ptr<ConfigManager> config, DistractionNarrator narrator) {
+    for (;;) {
+        refresh_distraction_summary(*summary, *logger, *config, narrator, std::cerr);
+        std::this_thread::sleep_for(kCheckInterval);
+    }
+}
+
+}  // namespace pondrik
