@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "commands/recompute.h"
+#include "commands/day_records.h"
 #include "text/lower.h"
 #include "time/clock.h"
 #include "time/local_time.h"
@@ -94,15 +94,6 @@ constexpr std::array<std::string_view, 7> kGenericPhrases = {
     "the internet", "websites",    "window"};
 
 }  // namespace
-
-std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,
-                                           std::string_view date) {
-    std::vector<SessionRecord> records = logger.read_records_for_date(date);
-    for (SessionRecord& record : records) {
-        record = recompute_record(std::move(record), config);
-    }
-    return records;
-}
 
 DayInsights get_insights_for_date(SessionLogger& logger, ConfigManager& config,
                                   const std::string& date) {

@@ -38,11 +38,6 @@ struct NudgeStateArgs {
     std::vector<std::string> fired_kinds;
 };
 
-// The records of `date` in file order with their states derived by `config`'s rules; empty for a
-// text that is no date or a day without a file.
-std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,
-                                           std::string_view date);
-
 DayInsights get_insights_for_date(SessionLogger& logger, ConfigManager& config,
                                   const std::string& date);
 DistractionSummary get_distraction_summary(SessionLogger& logger, ConfigManager& config,

@@ -45,14 +45,18 @@ std::uint32_t get_todays_pomodoro_count(SessionLogger& logger) {
     return logger.count_todays_pomodoros();
 }
 
-std::vector<SessionRecord> get_sessions_for_date(SessionLogger& logger, ConfigManager& config,
-                                                 const std::string& date) {
+std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,
+                                           std::string_view date) {
     std::vector<SessionRecord> records = logger.read_records_for_date(date);
-    const UserConfig rules = config.get();
     for (SessionRecord& record : records) {
-        record = recompute_record(std::move(record), rules);
+        record = recompute_record(std::move(record), config);
     }
     return records;
+}
+
+std::vector<SessionRecord> get_sessions_for_date(SessionLogger& logger, ConfigManager& config,
+                                                 const std::string& date) {
+    return records_of_date(logger, config.get(), date);
 }
 
 Result<std::uint64_t> clear_session_logs(SessionLogger& logger) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "activity/animation_state.h"
@@ -30,6 +31,11 @@ void record_intent(SessionLogger& logger, std::uint32_t pomodoro_number, std::ui
                    std::string text, AnimationState primary_state, std::optional<IntentKind> kind);
 
 std::uint32_t get_todays_pomodoro_count(SessionLogger& logger);
+
+// Every readable record of `date` in file order, activity states derived by `config`'s rules;
+// empty for a date that is not ten digits and dashes, or a day without a file.
+std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,
+                                           std::string_view date);
 
 // Every readable record of the day, activity states derived anew with the current rules; empty
 // for a date that is not ten digits and dashes, or a day without a file.

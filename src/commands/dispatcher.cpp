@@ -6,6 +6,7 @@
 #include <string>
 
 #include "activity/activity_monitor.h"
+#include "commands/analytics.h"
 #include "commands/command_call.h"
 #include "commands/day_records.h"
 #include "commands/pause.h"
@@ -85,6 +86,45 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
      }},
     {"clear_session_logs",
      [](CommandCall& c) { run_command(c, clear_session_logs, state<SessionLogger>("logger")); }},
+    {"get_insights_for_date",
+     [](CommandCall& c) {
+         run_command(c, get_insights_for_date, state<SessionLogger>("logger"),
+                     state<ConfigManager>("config"), arg<std::string>("date"));
+     }},
+    {"get_distraction_summary",
+     [](CommandCall& c) {
+         run_command(c, get_distraction_summary, state<SessionLogger>("logger"),
+                     state<ConfigManager>("config"), state<DistractionSummaryManager>("summary"));
+     }},
+    {"get_goal_snapshot",
+     [](CommandCall& c) {
+         run_command(c, get_goal_snapshot, state<SessionLogger>("logger"),
+                     state<ConfigManager>("config"), arg<std::string>("date"));
+     }},
+    {"suggest_goal_targets",
+     [](CommandCall& c) {
+         run_command(c, suggest_goal_targets, state<SessionLogger>("logger"),
+                     state<ConfigManager>("config"));
+     }},
+    {"get_goal_moment_state",
+     [](CommandCall& c) {
+         run_command(c, get_goal_moment_state, state<GoalStateManager>("state"));
+     }},
+    {"mark_goal_moment",
+     [](CommandCall& c) {
+         run_command(c, mark_goal_moment, state<GoalStateManager>("state"),
+                     arg<std::string>("kind"), arg<std::string>("date"));
+     }},
+    {"set_goal_nudge_state",
+     [](CommandCall& c) {
+         run_command(c, set_goal_nudge_state, state<GoalStateManager>("state"),
+                     arg<NudgeStateArgs>("args"));
+     }},
+    {"goal_focus_streak",
+     [](CommandCall& c) {
+         run_command(c, goal_focus_streak, state<SessionLogger>("logger"),
+                     state<ConfigManager>("config"));
+     }},
     {"record_reflection",
      [](CommandCall& c) {
          run_command(c, record_reflection, state<SessionLogger>("logger"),

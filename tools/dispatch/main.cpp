@@ -17,10 +17,12 @@
 #include "commands/dispatcher.h"
 #include "config/config_manager.h"
 #include "data_dir.h"
+#include "distractions/summary.h"
 #include "framework/app_handle.h"
 #include "framework/event_sink.h"
 #include "framework/invocation.h"
 #include "framework/managed_state.h"
+#include "goals/goal_state.h"
 #include "json/record.h"
 #include "json/writer.h"
 #include "pause_state/pause_state.h"
@@ -88,7 +90,9 @@ void register_state(ManagedState& state, const std::filesystem::path& data_dir) 
     state.manage(std::make_shared<ActivityMonitor>());
     state.manage(std::make_shared<ConfigManager>(data_dir));
     state.manage(std::make_shared<SessionLogger>(data_dir));
+    state.manage(std::make_shared<GoalStateManager>(data_dir));
     state.manage(std::make_shared<PauseStateManager>(data_dir));
+    state.manage(std::make_shared<DistractionSummaryManager>(data_dir));
 }
 
 int run() {
