@@ -141,7 +141,8 @@ struct OptionalArg {
             return std::nullopt;
         }
         if (value == nullptr) {
-            return Held{};
+            // Constructed in place: g++ 12 flags a moved-from temporary here as maybe-uninitialized.
+            return std::optional<Held>(std::in_place);
         }
         std::optional<T> read = read_argument<T>(call, key, *value);
         if (!read) {
