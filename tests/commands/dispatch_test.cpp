@@ -178,6 +178,27 @@ TEST(DispatchPause, IndefinitePauseThenResume) {
     }
 }
 
+TEST(DispatchPause, AnUnreadableDeadlinePausesNothing) {
+    for (const char* until :
+         {"1.5", "9223372036854775808", "-9223372036854775809", "\"soon\"", "true", "[]"}) {
+        SCOPED_TRACE(until);
+        Driver driver;
+        const Lines lines = driver.run(
+            {std::string(R"({"cmd":"pause_tracking","args":{"untilSecs":)") + until + "}}",
+             R"({"cmd":"get_pause_state"})"});
+        ASSERT_EQ(lines.size(), 2u) << "no event";
+        EXPECT_EQ(lines[0].rfind(R"({"err":"invalid args `untilSecs`)", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], R"({"ok":{"paused":false,"until_secs":null}})");
+        EXPECT_FALSE(std::filesystem::exists(driver.data_dir() / "pause_state.json"));
+        EXPECT_TRUE(driver.all_day_lines().empty());
+    }
+    // The extremes of the range are deadlines like any other.
+    Driver driver;
+    EXPECT_EQ(driver.run({R"({"cmd":"pause_tracking","args":{"untilSecs":-9223372036854775808}})"})
+                  .back(),
+              R"({"ok":null})");
+}
+
 TEST(DispatchPause, TimedPauseCarriesItsLocalDeadline) {
     Driver driver;
     driver.set_clock("2026-03-10 09:00:00");  // 08:00:00 UTC; the driver runs in Berlin time
