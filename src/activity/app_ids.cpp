@@ -167,6 +167,12 @@ constexpr std::array kClassMappings = std::to_array<ClassMapping>({
     {"xfce4-panel", "com.apple.systemuiserver"},
     {"xfdesktop", "com.apple.systemuiserver"},
     {"desktop_window", "com.apple.systemuiserver"},
+    // Screen lockers and greeters: the user is away.
+    {"i3lock", "com.apple.loginwindow"},
+    {"xsecurelock", "com.apple.loginwindow"},
+    {"slock", "com.apple.loginwindow"},
+    {"light-locker", "com.apple.loginwindow"},
+    {"lightdm-gtk-greeter", "com.apple.loginwindow"},
 });
 
 constexpr std::string_view kJetBrainsPrefix = "jetbrains-";

@@ -25,6 +25,7 @@ TEST(AppIdForWindowClass, Table) {
         {"jetbrains-idea-ce", "jetbrains-idea-ce", "com.jetbrains.idea-ce"},
         {"jetbrains-studio", "jetbrains-studio", "com.google.android.studio"},
         {"nautilus", "org.gnome.Nautilus", "com.apple.finder"},
+        {"i3lock", "i3lock", "com.apple.loginwindow"},
         // Any other class, lower-cased as it is (fully, not only ASCII); the instance name does
         // not override a class the user chose.
         {"xterm", "SomeTool", "sometool"},

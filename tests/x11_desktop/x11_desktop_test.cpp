@@ -1,5 +1,7 @@
 #include "activity/x11_desktop.h"
 
+#include "activity/permissions.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -71,6 +73,7 @@ protected:
 
 TEST_F(X11DesktopTest, UnknownClassReadsLowerCasedWithUtf8Title) {
     ASSERT_TRUE(desktop_.titles_trusted());
+    EXPECT_TRUE(pondrik::is_accessibility_trusted());
     Child xterm({"xterm", "-class", "SomeTool", "-T", "title ✓"});
     ASSERT_TRUE(xterm.started());
     auto front =
