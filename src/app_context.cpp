@@ -150,7 +150,38 @@ AppContext build_app_context() {
     c.updater.pubkey = PONDRIK_UPDATER_PUBKEY;
     c.website_url = PONDRIK_WEBSITE_URL;
     c.support_email = PONDRIK_SUPPORT_EMAIL;
+    c.default_icon_rgba = default_window_icon();
     return c;
+}
+
+std::vector<unsigned char> default_window_icon() {
+    constexpr int n = kDefaultIconSize;
+    std::vector<unsigned char> rgba(n * n * 4, 0);
+    auto inside = [](double x, double y, double cx, double cy, double r) {
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+    };
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            double px = x + 0.5, py = y + 0.5;
+            unsigned char* p = &rgba[(y * n + x) * 4];
+            if (!inside(px, py, 16, 16, 15)) {
+                continue;
+            }
+            bool eye = inside(px, py, 11, 13, 3) || inside(px, py, 21, 13, 3);
+            bool pupil = inside(px, py, 11.5, 13.5, 1.5) || inside(px, py, 21.5, 13.5, 1.5);
+            unsigned char r = 0x4c, g = 0xaf, b = 0x50;  // the alligator's green
+            if (pupil) {
+                r = g = b = 0x10;
+            } else if (eye) {
+                r = g = b = 0xff;
+            }
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 0xff;
+        }
+    }
+    return rgba;
 }
 
 std::string content_security_policy(const std::vector<std::string>& script_hashes) {

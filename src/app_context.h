@@ -34,7 +34,14 @@ struct AppContext {
     // The product website and the support address (menus, update failure text).
     std::string website_url;
     std::string support_email;
+    // The default window icon: 32 x 32 pixels of 8-bit RGBA, rows top to bottom (4,096 bytes).
+    std::vector<unsigned char> default_icon_rgba;
 };
+
+inline constexpr int kDefaultIconSize = 32;
+
+// The default window icon's picture: a green round face with two eyes on a transparent ground.
+std::vector<unsigned char> default_window_icon();
 
 AppContext build_app_context();
 

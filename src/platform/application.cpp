@@ -83,6 +83,17 @@ Application::Application(ApplicationOptions options)
     // One web process for all windows keeps the memory down; the pages are our own.
     webkit_web_context_set_cache_model(impl_->web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     impl_->register_schemes();
+
+    const auto& icon = impl_->options.context.default_icon_rgba;
+    if (icon.size() == static_cast<std::size_t>(kDefaultIconSize * kDefaultIconSize * 4)) {
+        GBytes* bytes = g_bytes_new(icon.data(), icon.size());
+        GdkPixbuf* pixbuf =
+            gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, kDefaultIconSize,
+                                      kDefaultIconSize, kDefaultIconSize * 4);
+        gtk_window_set_default_icon(pixbuf);
+        g_object_unref(pixbuf);
+        g_bytes_unref(bytes);
+    }
 }
 
 Application::~Application() = default;

@@ -79,6 +79,8 @@ expect 'REPORT ui-second got:bg-event {"n":7}'
 expect 'REPORT ui-second got:targeted "x"'
 refute 'REPORT main got:targeted'
 expect 'REPORT ui-second shared-storage "from-main"'
+expect 'REPORT main moved-to {"x":100,"y":120}'
+wait_for 'REPORT ui-second focused null' 5
 # The clip plays from the resource folder; nothing outside it is served.
 video=$(grep -F 'REPORT main video ' "$tmp/out" | sed 's/^REPORT main video //')
 node -e 'const v = JSON.parse(process.argv[1]); if (!(v.readyState === 4 && v.t1 > v.t0)) process.exit(1)' "$video" \

@@ -72,13 +72,18 @@ async function mainScenario() {
     await report("traversal", await refusedFetch(platform.convertFileSrc(res + "/%2e%2e/%2e%2e/secret.txt")));
     await report("traversal-escaped", await refusedFetch(`asset://localhost${res}/%2e%2e%2f%2e%2e%2fsecret.txt`));
     await report("link-out", await refusedFetch(platform.convertFileSrc(res + "/../link-out")));
-    const pos = await platform.currentWindow().outerPosition();
-    await report("position", pos);
+    await platform.currentWindow().setPosition({ x: 100, y: 120 });
+    await sleep(300);
+    await report("moved-to", await platform.currentWindow().outerPosition());
+    await platform.currentWindow().setFocus();
+    await sleep(300);
+    await (await platform.getWindow("ui-second")).setFocus();
     await platform.invoke("open_foreign");
     await report("main-done");
 }
 
 async function secondScenario() {
+    await platform.currentWindow().onFocusChanged((e) => e.payload && report("focused"));
     await listenAndReport("bg-event");
     await listenAndReport("targeted");
     await report("shared-storage", localStorage.getItem("pondrik-shared"));
