@@ -109,13 +109,28 @@ wait_for "DIALOG cancel" 15
 # Menus: the application menu is the pet window's context menu; the tray refuses a bad picture.
 expect "TRAY ok"
 grep -q '^TRAY-BAD ' "$tmp/out" && ! grep -qx 'TRAY-BAD accepted' "$tmp/out" || fail "a bad tray picture was accepted"
+# The menu is a popup window of its own (named like the application): wait for it, then click its
+# first item.
+menu_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Pondrik$'); do
+        [ "$w" = "$main_id" ] && continue
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        # GTK keeps a tiny helper window off screen under the same name.
+        [ "$X" -ge 0 ] && [ "$WIDTH" -gt 50 ] && echo "$w" && return 0
+    done
+    return 1
+}
 xdotool mousemove --window "$main_id" 150 150 click 3
-sleep 0.5
-xdotool mousemove_relative 30 10 click 1
+for _ in $(seq 100); do menu_id=$(menu_window) && break; sleep 0.1; done
+[ -n "${menu_id:-}" ] || fail "the application menu did not pop up"
+sleep 0.3  # a menu ignores a click that comes right after it opened
+xdotool mousemove --window "$menu_id" 30 12 click 1
 wait_for "MENU first" 10
 # Its accelerators work in the application's windows.
+menu_count=$(grep -cxF "MENU first" "$tmp/out")
 xdotool windowactivate --sync "$main_id" key ctrl+shift+f
-wait_for_count "MENU first" 2 10
+wait_for_count "MENU first" $((menu_count + 1)) 10
 
 # Another origin cannot replace the page.
 echo navigate >&3
