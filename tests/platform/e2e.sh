@@ -121,8 +121,12 @@ menu_window() {
     done
     return 1
 }
-xdotool mousemove --window "$main_id" 150 150 click 3
-for _ in $(seq 100); do menu_id=$(menu_window) && break; sleep 0.1; done
+menu_id=
+for _ in 1 2 3; do  # a right click that a busy page swallows is tried again
+    xdotool mousemove --window "$main_id" 150 150 click 3
+    for _ in $(seq 50); do menu_id=$(menu_window) && break; sleep 0.1; done
+    [ -n "$menu_id" ] && break
+done
 [ -n "${menu_id:-}" ] || fail "the application menu did not pop up"
 sleep 0.3  # a menu ignores a click that comes right after it opened
 xdotool mousemove --window "$menu_id" 30 12 click 1
