@@ -122,7 +122,7 @@ menu_window() {
     return 1
 }
 menu_id=
-for _ in 1 2 3; do  # a right click that a busy page swallows is tried again
+for _ in 1 2 3 4 5; do  # a right click that a busy page swallows is tried again
     xdotool mousemove --window "$main_id" 150 150 click 3
     for _ in $(seq 50); do menu_id=$(menu_window) && break; sleep 0.1; done
     [ -n "$menu_id" ] && break
