@@ -36,6 +36,13 @@ struct PhysicalPosition {
     int y = 0;
 };
 
+struct PhysicalRect {
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
 // A monitor as the desktop reports it: whole frame in physical pixels, y growing downwards.
 struct MonitorInfo {
     int x = 0;
@@ -43,6 +50,8 @@ struct MonitorInfo {
     unsigned width = 0;
     unsigned height = 0;
     double scale_factor = 1.0;
+    // The part of the frame that panels and docks leave to windows.
+    PhysicalRect work_area;
 };
 
 // Operations on the application's windows, by label. Thread safety: callable from any thread; from
@@ -74,6 +83,9 @@ public:
     // The monitor the window is on, or none.
     virtual std::optional<MonitorInfo> current_monitor(const std::string& label) = 0;
     virtual std::optional<double> scale_factor(const std::string& label) = 0;
+    // Keeps the window above all others, full-screen ones included where the desktop allows it,
+    // on every workspace, and out of the taskbar and pager.
+    virtual ErrorText float_above_all(const std::string& label) = 0;
 };
 
 std::string window_not_found_error(const std::string& label);

@@ -47,6 +47,7 @@ public:
     ErrorText start_dragging(const std::string& label) override;
     std::optional<MonitorInfo> current_monitor(const std::string& label) override;
     std::optional<double> scale_factor(const std::string& label) override;
+    ErrorText float_above_all(const std::string& label) override;
 
 private:
     Application::Impl& impl_;

@@ -396,11 +396,17 @@ std::optional<MonitorInfo> GtkWindows::current_monitor(const std::string& label)
         if (!monitor) {
             return std::nullopt;
         }
-        GdkRectangle r;
+        GdkRectangle r, work;
         gdk_monitor_get_geometry(monitor, &r);
+        gdk_monitor_get_workarea(monitor, &work);
         int scale = gdk_monitor_get_scale_factor(monitor);
-        return MonitorInfo{r.x * scale, r.y * scale, static_cast<unsigned>(r.width * scale),
-                           static_cast<unsigned>(r.height * scale), static_cast<double>(scale)};
+        auto physical = [scale](const GdkRectangle& g) {
+            return PhysicalRect{g.x * scale, g.y * scale, static_cast<unsigned>(g.width * scale),
+                                static_cast<unsigned>(g.height * scale)};
+        };
+        PhysicalRect frame = physical(r);
+        return MonitorInfo{frame.x,      frame.y,       frame.width,
+                           frame.height, double(scale), physical(work)};
     });
 }
 
@@ -411,6 +417,16 @@ std::optional<double> GtkWindows::scale_factor(const std::string& label) {
             return std::nullopt;
         }
         return static_cast<double>(gtk_widget_get_scale_factor(w->window));
+    });
+}
+
+ErrorText GtkWindows::float_above_all(const std::string& label) {
+    return with_window(impl_, label, [](WebWindow* w) {
+        GtkWindow* win = GTK_WINDOW(w->window);
+        gtk_window_set_keep_above(win, TRUE);
+        gtk_window_stick(win);
+        gtk_window_set_skip_taskbar_hint(win, TRUE);
+        gtk_window_set_skip_pager_hint(win, TRUE);
     });
 }
 

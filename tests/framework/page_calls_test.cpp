@@ -57,6 +57,7 @@ struct FakeWindows : Windows {
     }
     ErrorText start_dragging(const std::string& l) override { return check(l); }
     std::optional<MonitorInfo> current_monitor(const std::string&) override { return std::nullopt; }
+    ErrorText float_above_all(const std::string&) override { return std::nullopt; }
     std::optional<double> scale_factor(const std::string&) override { return 1.0; }
 };
 

@@ -1,0 +1,5 @@
+#include "program/run.h"
+
+int main() {
+    return pondrik::run();
+}

@@ -1,0 +1,56 @@
+#include "program/run.h"
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "activity/activity_monitor.h"
+#include "commands/dispatcher.h"
+#include "data_dir.h"
+#include "framework/resource_folder.h"
+#include "platform/application.h"
+#include "shell/shell_app.h"
+#include "shell/startup.h"
+
+const pondrik::EmbeddedAssets& pondrik_pages();
+
+namespace pondrik {
+
+namespace {
+
+// The webviews' storage (the pages' local storage) beside the program's own files.
+std::filesystem::path webview_data_dir() {
+    std::optional<std::filesystem::path> dir = data_dir_path();
+    return dir ? *dir / "webview" : std::filesystem::path();
+}
+
+}  // namespace
+
+int run() {
+    // Standard output is not the program's: anything a library writes there goes to the errors.
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+
+    auto monitor = std::make_shared<ActivityMonitor>();
+
+    ApplicationOptions options;
+    options.context = build_context_on_own_thread(build_app_context);
+    options.pages = &pondrik_pages();
+    options.resource_dir = default_resource_dir();
+    options.webview_data_dir = webview_data_dir();
+    Application app(std::move(options));
+
+    app.state().manage(monitor);
+    AppHandle handle{app.state(), app.events(), &app.windows()};
+    app.set_command_handler([&handle](Invocation& call) { return dispatch_command(handle, call); });
+
+    std::unique_ptr<ShellApp> shell;
+    app.set_setup([&shell, monitor](Application& a) -> ErrorText {
+        shell = std::make_unique<ShellApp>(ShellApp{a.context(), a.state(), a.events(), a.windows(),
+                                                    a.menus(), a.opener(), a.process(),
+                                                    a.resources().root()});
+        return setup_app(*shell, monitor);
+    });
+    return app.run();
+}
+
+}  // namespace pondrik

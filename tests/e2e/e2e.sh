@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# e2e.sh PONDRIK: starts the program on the current X display (run it through
+# tests/support/with-xvfb.sh), each case with a fresh XDG_DATA_HOME, and checks what it did.
+set -uo pipefail
+program=$1
+tmp=$(mktemp -d)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- standard error (last lines)"; tail -n 30 "$run/err"
+    exit 1
+}
+
+# start NAME [config.json text]: a fresh data directory, then the program in the background.
+start() {
+    run="$tmp/$1"
+    data="$run/data/com.brightfen.pondrik"
+    mkdir -p "$data"
+    [ -n "${2:-}" ] && printf '%s' "$2" >"$data/config.json"
+    XDG_DATA_HOME="$run/data" "$program" </dev/null >"$run/out" 2>"$run/err" &
+    pid=$!
+}
+# The pet window's id, once it is mapped.
+pet_window() {
+    local id deadline=$((SECONDS + 30))
+    until id=$(xdotool search --onlyvisible --name '^Pondrik$' 2>/dev/null | head -n1) && [ -n "$id" ]; do
+        [ $SECONDS -ge $deadline ] && fail "the pet window did not appear"
+        kill -0 "$pid" 2>/dev/null || fail "the program ended early"
+        sleep 0.1
+    done
+    echo "$id"
+}
+# stop: waits for the program to end by itself and checks its status.
+expect_exit() { # status
+    local deadline=$((SECONDS + 15))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $SECONDS -ge $deadline ] && fail "the program did not end"
+        sleep 0.1
+    done
+    wait "$pid"
+    local status=$?
+    pid=
+    [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+}
+
+# --- The pet window at the bottom-right corner of the work area, above others, on all desktops.
+start window '{"llm_enabled": false}'
+id=$(pet_window)
+sleep 1  # the placement follows the mapping
+eval "$(xdotool getwindowgeometry --shell "$id")"
+read -r _ _ area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
+# The window reaches 40 pixels past the corner (scale 1).
+[ "$X" = $((area_w - 260)) ] && [ "$Y" = $((area_h - 260)) ] || fail "pet window at $X,$Y, work area ${area_w}x${area_h}"
+state=$(xprop -id "$id" _NET_WM_STATE)
+[[ $state == *_NET_WM_STATE_ABOVE* ]] || fail "the pet window is not above others: $state"
+[[ $(xprop -id "$id" _NET_WM_DESKTOP) == *4294967295* ]] || fail "the pet window is not on all desktops"
+# The data directory is private.
+[ "$(stat -c %a "$data")" = 700 ] || fail "data directory mode $(stat -c %a "$data")"
+# Quit from the keyboard in the pet window.
+xdotool windowactivate --sync "$id" key ctrl+q
+expect_exit 0
+[ ! -s "$run/out" ] || fail "standard output is not empty: $(head -c 300 "$run/out")"
+
+echo "program e2e: all checks passed"
