@@ -133,6 +133,7 @@ public:
     }
     std::optional<MonitorInfo> current_monitor(const std::string&) override { return {}; }
     std::optional<double> scale_factor(const std::string&) override { return {}; }
+    ErrorText float_above_all(const std::string&) override { return std::nullopt; }
 
     std::vector<std::string> dragged;
     ErrorText drag_error;
