@@ -42,11 +42,15 @@ async function check(url) {
   video.muted = true; video.playsInline = true; video.preload = "auto"; video.loop = true;
   video.src = blobUrl;
   try {
+    // WebKit does not always fire an event when it reaches readyState 4, so it is also polled.
     const problem = await new Promise((resolve) => {
-      const timer = setTimeout(() => resolve("readyState " + video.readyState + " after 15 s"), 15000);
-      const ready = () => { if (video.readyState >= 4) { clearTimeout(timer); resolve(null); } };
-      video.addEventListener("error", () => { clearTimeout(timer); resolve("media error " + (video.error && video.error.code)); });
-      for (const e of ["loadeddata", "canplay", "canplaythrough", "progress", "playing", "timeupdate"]) video.addEventListener(e, ready);
+      const started = Date.now();
+      const poll = setInterval(() => {
+        if (video.error) finish("media error " + video.error.code);
+        else if (video.readyState >= 4) finish(null);
+        else if (Date.now() - started > 30000) finish("readyState " + video.readyState + " after 30 s");
+      }, 50);
+      const finish = (result) => { clearInterval(poll); resolve(result); };
       video.play().catch(() => {});
     });
     if (problem) return problem;
@@ -71,7 +75,7 @@ async function check(url) {
       if (problem) { failed++; post("FAIL " + decodeURIComponent(url) + ": " + problem); }
     }
   };
-  await Promise.all(Array.from({ length: 16 }, worker));
+  await Promise.all(Array.from({ length: 8 }, worker));
   post("DONE " + (CLIPS.length - failed) + " passed, " + failed + " failed");
 })();
 )JS";

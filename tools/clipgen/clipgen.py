@@ -193,15 +193,21 @@ def paint_hatching(c, animal, t):
     wobble = 0.14 * math.sin(2 * math.pi * 4 * t) * S.smooth(0.0, 0.15, t) * (1 - S.smooth(0.45, 0.55, t))
     crack = S.smooth(0.25, 0.5, t)
     open_ = S.smooth(0.55, 0.72, t)
-    rise = S.smooth(0.55, 0.85, t)
+    rise = S.smooth(0.6, 0.88, t)
     shell_fade = 1 - S.smooth(0.85, 1.0, t)
-    if rise > 0:
+    if open_ > 0.3:
+        # The pet grows out of the shell, standing on the spot where the egg stood.
         pose, layers = S.SCENES["idle"](0.0)
-        pose["dy"] = 60 * (1 - rise)
         pose["eyes"] = "happy" if t < 0.93 else "open"
         pose["mouth"] = "open" if 0.6 < t < 0.9 else "smile"
         pose["_crown"] = CROWN[animal.name]
+        grow = 0.5 + 0.5 * rise
+        c.save()
+        c.translate(100, 186)
+        c.scale(grow, grow)
+        c.translate(-100, -186)
         A.draw_pet(c, animal, pose, {})
+        c.restore()
         burst = S.pulse(t, 0.72, 0.12)
         if burst > 0:
             for i in range(6):
@@ -214,7 +220,7 @@ def paint_hatching(c, animal, t):
         if open_ < 1:
             draw_egg_half(c, True, wobble, crack, open_)
         c.pop_group_to_source()
-        c.paint_with_alpha(shell_fade if open_ <= 0 else shell_fade * (1 if t < 0.8 else 1))
+        c.paint_with_alpha(shell_fade)
 
 
 def frames_for(animal, clip):
