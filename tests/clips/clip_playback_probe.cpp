@@ -1,7 +1,7 @@
-// clip_playback_probe RESOURCE_DIR: opens the pet window of the real framework on a test page that
-// plays every clip under RESOURCE_DIR/videos through the asset scheme (pages/probe.js). Prints one
-// line per failing clip and a summary; exits 0 when every clip passes. Run it under
-// tests/support/with-xvfb.sh.
+// clip_playback_probe RESOURCE_DIR ANIMAL: opens the pet window of the real framework on a test
+// page that plays every clip under RESOURCE_DIR/videos/ANIMAL through the asset scheme
+// (pages/probe.js). Prints one line per failing clip and a summary; exits 0 when every clip passes.
+// Run it under tests/support/with-xvfb.sh.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -22,11 +22,11 @@ using nlohmann::json;
 namespace {
 
 // [{"animal": ..., "clip": ...}] for every videos/<animal>/<clip>.mov, in name order.
-json list_clips(const fs::path& resources) {
+json list_clips(const fs::path& resources, const std::string& animal) {
     json clips = json::array();
     std::error_code ec;
     std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(resources / "videos", ec)) {
+    for (const auto& entry : fs::directory_iterator(resources / "videos" / animal, ec)) {
         if (entry.is_regular_file() && entry.path().extension() == ".mov") {
             files.push_back(entry.path());
         }
@@ -42,14 +42,14 @@ json list_clips(const fs::path& resources) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: clip_playback_probe RESOURCE_DIR\n";
+    if (argc != 3) {
+        std::cerr << "usage: clip_playback_probe RESOURCE_DIR ANIMAL\n";
         return 2;
     }
     const fs::path resources = fs::absolute(argv[1]);
-    const json clips = list_clips(resources);
+    const json clips = list_clips(resources, argv[2]);
     if (clips.empty()) {
-        std::cerr << "no clips under " << (resources / "videos") << "\n";
+        std::cerr << "no clips under " << (resources / "videos" / argv[2]) << "\n";
         return 1;
     }
     std::string data_dir = (fs::temp_directory_path() / "clip-probe-XXXXXX").string();
