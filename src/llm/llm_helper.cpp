@@ -1,0 +1,409 @@
+#include "llm/llm_helper.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "json/record.h"
+#include "llm/answer_filters.h"
+#include "llm/line_queue.h"
+#include "text/error_text.h"
+#include "text/lower.h"
+#include "text/utf8.h"
+
+extern char** environ;
+
+namespace pondrik {
+namespace {
+
+// Each diagnostic is one whole line, even when two threads report at once.
+void log_line(const std::string& text) {
+    std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+// The debug form of an optional text: Some("…") or None.
+std::string debug_optional(const std::optional<std::string>& value) {
+    return value ? "Some(" + quote_path(*value) + ")" : "None";
+}
+
+// "20s", "250ms", "1.5s".
+std::string debug_duration(std::chrono::milliseconds d) {
+    const long long ms = d.count();
+    if (ms % 1000 == 0) {
+        return std::to_string(ms / 1000) + "s";
+    }
+    if (ms < 1000) {
+        return std::to_string(ms) + "ms";
+    }
+    std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+    while (fraction.back() == '0') {
+        fraction.pop_back();
+    }
+    return std::to_string(ms / 1000) + "." + fraction + "s";
+}
+
+std::string_view trim(std::string_view s) {
+    constexpr std::string_view kSpace = " \t\r\n\f\v";
+    const std::size_t first = s.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+// A companion that stops reading must not kill the program with SIGPIPE on the next write.
+void ignore_sigpipe() {
+    static std::once_flag once;
+    std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
+}
+
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The reader thread: the companion's output lines into the queue until the output ends, a read
+// fails, a line is not UTF-8 or nobody receives any more.
+void helper_output_reader(int fd, std::shared_ptr<LineQueue> queue) {
+    std::string pending;
+    char buffer[8192];
+    bool going = true;
+    auto deliver = [&](std::string line) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!is_valid_utf8(line)) {
+            return false;
+        }
+        return queue->send(std::move(line));
+    };
+    while (going) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0 && !pending.empty()) {
+                deliver(std::move(pending));
+            }
+            break;
+        }
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t start = 0;
+        for (std::size_t nl = pending.find('\n'); nl != std::string::npos;
+             nl = pending.find('\n', start)) {
+            if (!deliver(pending.substr(start, nl - start))) {
+                going = false;
+                break;
+            }
+            start = nl + 1;
+        }
+        pending.erase(0, start);
+    }
+    ::close(fd);
+    queue->close_sender();
+}
+
+void close_fds(std::initializer_list<int> fds) {
+    for (int fd : fds) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+// Starts `path` with stdin and stdout piped, stderr shared, in a process group of its own so that
+// shutting down also ends whatever it started. The pipes are close-on-exec on our side.
+int start_child(const std::filesystem::path& path, pid_t& pid, int& child_stdin,
+                int& child_stdout) {
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+        const int err = errno;
+        close_fds({in[0], in[1], out[0], out[1]});
+        return err;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigset_t no_mask;
+    sigemptyset(&no_mask);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &no_mask);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    const std::string program = path.string();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close_fds({in[0], out[1]});
+    if (rc != 0) {
+        close_fds({in[1], out[0]});
+        return rc;
+    }
+    child_stdin = in[1];
+    child_stdout = out[0];
+    return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<LlmHelper> LlmHelper::spawn(const std::filesystem::path& path,
+                                            std::chrono::milliseconds timeout) {
+    std::shared_ptr<LlmHelper> helper(new LlmHelper(timeout));
+    struct stat info {};
+    if (!path.is_absolute() || ::stat(path.c_str(), &info) != 0) {
+        log_line("[llm] helper binary not found at " + quote_path(path) + ", disabled");
+        return helper;
+    }
+    ignore_sigpipe();
+    pid_t pid = -1;
+    int child_stdin = -1;
+    int child_stdout = -1;
+    if (const int err = start_child(path, pid, child_stdin, child_stdout); err != 0) {
+        log_line("[llm] failed to spawn helper: " + os_error_text(err));
+        return helper;
+    }
+    auto queue = std::make_shared<LineQueue>();
+    std::thread(helper_output_reader, child_stdout, queue).detach();
+    {
+        std::lock_guard lock(helper->pipe_mutex_);
+        helper->pipe_ = Pipe{queue, pid, child_stdin};
+    }
+
+    LlmRequest probe;
+    probe.op = "availability";
+    std::optional<LlmResponse> answer = helper->send_request(std::move(probe));
+    if (!answer) {
+        log_line("[llm] no response from helper; disabling");
+        helper->shutdown();
+    } else if (answer->result == "available") {
+        log_line("[llm] helper attached, Foundation Models available");
+        helper->attached_ = true;
+    } else {
+        log_line("[llm] helper reports unavailable: " +
+                 debug_optional(answer->result ? answer->result : answer->error) + "; disabling");
+        helper->shutdown();
+    }
+    return helper;
+}
+
+LlmHelper::~LlmHelper() {
+    shutdown();
+}
+
+std::optional<LlmResponse> LlmHelper::send_request(LlmRequest request) {
+    request.id = static_cast<std::int64_t>(next_id_.fetch_add(1));
+    const std::string text = json::to_text(request) + "\n";
+
+    std::unique_lock lock(pipe_mutex_);
+    if (!pipe_) {
+        return std::nullopt;
+    }
+    if (!write_all(pipe_->child_stdin, text)) {
+        lock.unlock();
+        shutdown();
+        return std::nullopt;
+    }
+    std::string line;
+    switch (pipe_->receiver->receive(timeout_, line)) {
+        case LineQueue::Status::timed_out:
+            log_line("[llm] request timed out after " + debug_duration(timeout_) +
+                     "; disabling helper");
+            lock.unlock();
+            shutdown();
+            return std::nullopt;
+        case LineQueue::Status::closed:
+            lock.unlock();
+            shutdown();
+            return std::nullopt;
+        case LineQueue::Status::line:
+            break;
+    }
+    const std::string_view trimmed = trim(line);
+    Result<LlmResponse> response = json::read_text<LlmResponse>(trimmed);
+    if (!response) {
+        log_line("[llm] bad response: " + std::string(trimmed) + " (" + response.error() + ")");
+        return std::nullopt;
+    }
+    return std::move(response).value();
+}
+
+std::optional<LlmResponse> LlmHelper::exchange(LlmRequest request) {
+    if (!attached()) {
+        return std::nullopt;
+    }
+    return send_request(std::move(request));
+}
+
+void LlmHelper::shutdown() {
+    attached_ = false;
+    std::lock_guard lock(pipe_mutex_);
+    if (!pipe_) {
+        return;
+    }
+    ::close(pipe_->child_stdin);
+    ::kill(-pipe_->child, SIGKILL);
+    ::kill(pipe_->child, SIGKILL);
+    while (::waitpid(pipe_->child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pipe_->receiver->close_receiver();
+    pipe_.reset();
+}
+
+std::optional<pid_t> LlmHelper::child_pid() const {
+    std::lock_guard lock(pipe_mutex_);
+    if (!pipe_) {
+        return std::nullopt;
+    }
+    return pipe_->child;
+}
+
+std::optional<std::string> LlmHelper::classify_site(std::string domain,
+                                                    std::optional<std::string> title) {
+    LlmRequest request;
+    request.op = "classify_site";
+    request.domain = std::move(domain);
+    request.title = std::move(title);
+    std::optional<LlmResponse> answer = exchange(std::move(request));
+    return answer ? answer->category : std::nullopt;
+}
+
+std::optional<std::string> LlmHelper::classify_app(std::string bundle_id,
+                                                   std::optional<std::string> title) {
+    LlmRequest request;
+    request.op = "classify_app";
+    request.title = std::move(title);
+    request.bundle_id = std::move(bundle_id);
+    std::optional<LlmResponse> answer = exchange(std::move(request));
+    return answer ? answer->category : std::nullopt;
+}
+
+std::optional<std::string> LlmHelper::narrate_insights(NarrationInput insights) {
+    LlmRequest request;
+    request.op = "narrate_insights";
+    request.insights = std::move(insights);
+    std::optional<LlmResponse> answer = exchange(std::move(request));
+    return answer ? answer->narration : std::nullopt;
+}
+
+namespace {
+
+// The answer's error on its own line; the text member still counts when present too.
+void report_error(std::string_view op, const LlmResponse& answer) {
+    if (answer.error) {
+        log_line("[llm] " + std::string(op) + " error: " + *answer.error);
+    }
+}
+
+// The narration cleaned of markup and hints; none when nothing is left.
+std::optional<std::string> cleaned_narration(const LlmResponse& answer) {
+    if (!answer.narration) {
+        return std::nullopt;
+    }
+    std::string text = strip_hint_brackets(*answer.narration);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool claims_unmet_goal(const GoalFacts& goal, const std::string& lower) {
+    const std::pair<const std::optional<GoalMetric>*, std::string_view> metrics[] = {
+        {&goal.focus, "focus"}, {&goal.switches, "switch"}, {&goal.distracting, "distract"}};
+    for (const auto& [metric, stem] : metrics) {
+        if (*metric && !(*metric)->met && claims_goal_done(lower, stem)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> LlmHelper::summarize_takeaway(TakeawayInput takeaway) {
+    const std::optional<GoalFacts> goal = takeaway.goal;
+    const std::int64_t focus_delta = takeaway.focus_delta_secs;
+    const std::int64_t switches_delta = takeaway.switches_delta;
+    LlmRequest request;
+    request.op = "summarize_takeaway";
+    request.takeaway = std::move(takeaway);
+    std::optional<LlmResponse> answer = exchange(std::move(request));
+    if (!answer) {
+        return std::nullopt;
+    }
+    report_error("summarize_takeaway", *answer);
+    std::optional<std::string> text = cleaned_narration(*answer);
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::string lower = to_lower(*text);
+    if (goal && claims_unmet_goal(*goal, lower)) {
+        log_line("[llm] dropped takeaway claiming an unmet goal as met: " + quote_path(*text));
+        return std::nullopt;
+    }
+    if (takeaway_misstates_comparison(lower, focus_delta, switches_delta)) {
+        log_line("[llm] dropped takeaway misstating the comparison: " + quote_path(*text));
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<std::string> LlmHelper::summarize_distractions(DistractionsInput distractions) {
+    LlmRequest request;
+    request.op = "summarize_distractions";
+    request.distractions = std::move(distractions);
+    std::optional<LlmResponse> answer = exchange(std::move(request));
+    if (!answer) {
+        return std::nullopt;
+    }
+    report_error("summarize_distractions", *answer);
+    return cleaned_narration(*answer);
+}
+
+std::optional<std::string> LlmHelper::suggest_intent(std::string activity_summary) {
+    LlmRequest request;
+    request.op = "suggest_intent";
+    request.activity_summary = std::move(activity_summary);
+    std::optional<LlmResponse> answer = exchange(std::move(request));
+    if (!answer) {
+        return std::nullopt;
+    }
+    report_error("suggest_intent", *answer);
+    return answer->result;
+}
+
+DistractionNarrator distraction_narrator(std::shared_ptr<LlmHelper> llm) {
+    return [llm = std::move(llm)](const DistractionsInput& input) {
+        return llm->summarize_distractions(input);
+    };
+}
+
+}  // namespace pondrik
