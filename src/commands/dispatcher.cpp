@@ -9,10 +9,12 @@
 #include "commands/analytics.h"
 #include "commands/command_call.h"
 #include "commands/day_records.h"
+#include "commands/llm_commands.h"
 #include "commands/pause.h"
 #include "commands/permission_commands.h"
 #include "commands/state_commands.h"
 #include "config/config_manager.h"
+#include "llm/llm_helper.h"
 #include "pause_state/pause_state.h"
 #include "session_logger/session_logger.h"
 
@@ -136,6 +138,35 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
          run_command(c, record_intent, state<SessionLogger>("logger"), arg<u32>("pomodoroNumber"),
                      arg<u64>("elapsedSecs"), arg<std::string>("text"),
                      arg<AnimationState>("primaryState"), optional_arg<IntentKind>("kind"));
+     }},
+    {"narrate_insights_for_date",
+     [](CommandCall& c) {
+         run_command(c, narrate_insights_for_date, state<SessionLogger>("logger"),
+                     state<ConfigManager>("config"), state<LlmHelper>("llm"),
+                     arg<std::string>("date"));
+     }},
+    {"summarize_takeaway",
+     [](CommandCall& c) {
+         run_command(c, summarize_takeaway, state<SessionLogger>("logger"),
+                     state<ConfigManager>("config"), state<LlmHelper>("llm"),
+                     arg<TakeawayArgs>("args"));
+     }},
+    {"classify_site_with_llm",
+     [](CommandCall& c) {
+         run_command(c, classify_site_with_llm, state<LlmHelper>("llm"), arg<std::string>("domain"),
+                     optional_arg<std::string>("title"));
+     }},
+    {"classify_app_with_llm",
+     [](CommandCall& c) {
+         run_command(c, classify_app_with_llm, state<LlmHelper>("llm"),
+                     arg<std::string>("bundleId"), optional_arg<std::string>("title"));
+     }},
+    {"llm_is_available",
+     [](CommandCall& c) { run_command(c, llm_is_available, state<LlmHelper>("llm")); }},
+    {"suggest_intent",
+     [](CommandCall& c) {
+         run_command(c, suggest_intent, state<SessionLogger>("logger"), state<LlmHelper>("llm"),
+                     optional_arg<u32>("minutesBack"));
      }},
 });
 

@@ -175,9 +175,13 @@ int start_child(const std::filesystem::path& path, pid_t& pid, int& child_stdin,
 
 }  // namespace
 
+std::shared_ptr<LlmHelper> LlmHelper::detached(std::chrono::milliseconds timeout) {
+    return std::shared_ptr<LlmHelper>(new LlmHelper(timeout));
+}
+
 std::shared_ptr<LlmHelper> LlmHelper::spawn(const std::filesystem::path& path,
                                             std::chrono::milliseconds timeout) {
-    std::shared_ptr<LlmHelper> helper(new LlmHelper(timeout));
+    std::shared_ptr<LlmHelper> helper = detached(timeout);
     struct stat info {};
     if (!path.is_absolute() || ::stat(path.c_str(), &info) != 0) {
         log_line("[llm] helper binary not found at " + quote_path(path) + ", disabled");

@@ -35,6 +35,9 @@ public:
     static std::shared_ptr<LlmHelper> spawn(const std::filesystem::path& path,
                                             std::chrono::milliseconds timeout = kDefaultTimeout);
 
+    // A link that never had a companion, made without a message.
+    static std::shared_ptr<LlmHelper> detached(std::chrono::milliseconds timeout = kDefaultTimeout);
+
     LlmHelper(const LlmHelper&) = delete;
     LlmHelper& operator=(const LlmHelper&) = delete;
     ~LlmHelper();

@@ -4,9 +4,11 @@
 // and writes one line per request to stdout: {"ok": RESULT} or {"err": TEXT}; every event emitted
 // while a request runs is written before its answer as {"event": NAME, "payload": PAYLOAD}.
 // The data directory is the program's ($XDG_DATA_HOME/com.brightfen.pondrik); the managed state is
-// the one start-up registers. Empty lines are skipped.
+// the one start-up registers. Empty lines are skipped. $PONDRIK_LLM names the companion program to
+// attach (any absolute path, for tests); without it the language-model link stays detached.
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -25,6 +27,7 @@
 #include "goals/goal_state.h"
 #include "json/record.h"
 #include "json/writer.h"
+#include "llm/llm_helper.h"
 #include "pause_state/pause_state.h"
 #include "session_logger/session_logger.h"
 
@@ -93,6 +96,9 @@ void register_state(ManagedState& state, const std::filesystem::path& data_dir) 
     state.manage(std::make_shared<GoalStateManager>(data_dir));
     state.manage(std::make_shared<PauseStateManager>(data_dir));
     state.manage(std::make_shared<DistractionSummaryManager>(data_dir));
+    const char* companion = std::getenv("PONDRIK_LLM");
+    state.manage(companion != nullptr && *companion != '\0' ? LlmHelper::spawn(companion)
+                                                            : LlmHelper::detached());
 }
 
 int run() {

@@ -1,0 +1,103 @@
+// The language-model commands as a page reaches them, with the driver attached to the scripted
+// companion, on the analytics fixture week (Berlin time) with the clock at 2026-03-08 09:10.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace pondrik {
+namespace {
+
+using testing::Driver;
+using Lines = std::vector<std::string>;
+
+class LlmDispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(driver_.data_dir());
+        std::filesystem::copy(std::filesystem::path(PONDRIK_FIXTURES_DIR) / "analytics/data",
+                              driver_.data_dir(), std::filesystem::copy_options::recursive);
+        driver_.set_clock("2026-03-08 09:10:00");
+        driver_.set_env("LLM_LOG", (driver_.home() / "requests").string());
+    }
+
+    Lines requests() const {
+        Lines lines;
+        std::ifstream file(driver_.home() / "requests");
+        for (std::string line; std::getline(file, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    Driver driver_{"Europe/Berlin"};
+};
+
+TEST_F(LlmDispatch, CommandsAnswerTheCompanionsTexts) {
+    driver_.set_env("PONDRIK_LLM", PONDRIK_FIXTURES_DIR "/llm/scripted-companion.sh");
+    const Lines answers = driver_.run({
+        R"({"cmd":"llm_is_available"})",
+        R"({"cmd":"narrate_insights_for_date","args":{"date":"2026-03-08"}})",
+        R"({"cmd":"narrate_insights_for_date","args":{"date":"2026-03-01"}})",
+        R"({"cmd":"summarize_takeaway","args":{"args":{"period":"Day","date":"2026-03-08","focusDeltaSecs":2700,"switchesDelta":0,"currentFocusSecs":5400,"priorFocusSecs":2700,"currentSwitches":3,"priorSwitches":3,"goal":{"focus":[5400,3600,true]}}}})",
+        R"({"cmd":"summarize_takeaway","args":{"args":["day","2026-03-08",2700,0,5400,2700,3,3]}})",
+        R"({"cmd":"summarize_takeaway","args":{"args":{"period":"day","focusDeltaSecs":30.0,"switchesDelta":0,"currentFocusSecs":0,"priorFocusSecs":0,"currentSwitches":0,"priorSwitches":0}}})",
+        R"({"cmd":"classify_site_with_llm","args":{"domain":"news.example","title":null}})",
+        R"({"cmd":"classify_app_with_llm","args":{"bundleId":"com.x.Editor","title":""}})",
+        R"({"cmd":"suggest_intent","args":{"minutesBack":30}})",
+        R"({"cmd":"suggest_intent","args":{"minutesBack":-1}})",
+    });
+    ASSERT_EQ(answers.size(), 10u);
+    EXPECT_EQ(answers[0], R"({"ok":true})");
+    EXPECT_EQ(answers[1], R"({"ok":" You coded for **2h**. "})");
+    EXPECT_EQ(answers[2], R"({"ok":null})");
+    EXPECT_EQ(answers[3], R"({"ok":"45m more focus than by this time yesterday."})");
+    EXPECT_EQ(answers[4], R"({"ok":"45m more focus than by this time yesterday."})");
+    EXPECT_THAT(answers[5], ::testing::StartsWith(R"({"err":)"));
+    EXPECT_EQ(answers[6], R"({"ok":"social"})");
+    EXPECT_EQ(answers[7], R"({"ok":""})");
+    EXPECT_EQ(answers[8], R"({"ok":" Writing the report"})");
+    EXPECT_THAT(answers[9], ::testing::StartsWith(R"({"err":)"));
+
+    const Lines sent = requests();
+    ASSERT_EQ(sent.size(), 7u);
+    EXPECT_EQ(sent[0], R"({"id":1,"op":"availability"})");
+    EXPECT_EQ(
+        sent[1],
+        R"({"id":2,"op":"narrate_insights","insights":{"deepest":{"category":"coding","durationSecs":5400,"startHour":9},"rabbit":{"totalSecs":1320,"episodeCount":1}}})");
+    // "Day" is not the period "day": no insights go with it.
+    EXPECT_EQ(
+        sent[2],
+        R"({"id":3,"op":"summarize_takeaway","takeaway":{"period":"Day","focusDeltaSecs":2700,"switchesDelta":0,"currentFocusSecs":5400,"priorFocusSecs":2700,"currentSwitches":3,"priorSwitches":3,"goal":{"focus":{"current":5400,"target":3600,"met":true}}}})");
+    EXPECT_EQ(
+        sent[3],
+        R"({"id":4,"op":"summarize_takeaway","takeaway":{"period":"day","focusDeltaSecs":2700,"switchesDelta":0,"currentFocusSecs":5400,"priorFocusSecs":2700,"currentSwitches":3,"priorSwitches":3,"insights":{"deepest":{"category":"coding","durationSecs":5400,"startHour":9},"rabbit":{"totalSecs":1320,"episodeCount":1}}}})");
+    EXPECT_EQ(sent[4], R"({"id":5,"op":"classify_site","domain":"news.example"})");
+    EXPECT_EQ(sent[5], R"({"id":6,"op":"classify_app","title":"","bundleId":"com.x.Editor"})");
+    EXPECT_THAT(sent[6],
+                ::testing::StartsWith(
+                    R"({"id":7,"op":"suggest_intent","activitySummary":"Recent activity:\n- )"));
+}
+
+TEST_F(LlmDispatch, WithoutACompanionEveryCommandAnswersNull) {
+    const Lines answers = driver_.run({
+        R"({"cmd":"llm_is_available"})",
+        R"({"cmd":"narrate_insights_for_date","args":{"date":"2026-03-08"}})",
+        R"({"cmd":"summarize_takeaway","args":{"args":["week",null,1,1,1,1,1,1]}})",
+        R"({"cmd":"classify_site_with_llm","args":{"domain":"a.com"}})",
+        R"({"cmd":"classify_app_with_llm","args":{"bundleId":"com.x.App"}})",
+        R"({"cmd":"suggest_intent"})",
+    });
+    EXPECT_EQ(answers, (Lines{R"({"ok":false})", R"({"ok":null})", R"({"ok":null})",
+                              R"({"ok":null})", R"({"ok":null})", R"({"ok":null})"}));
+    EXPECT_FALSE(std::filesystem::exists(driver_.home() / "requests"));
+}
+
+}  // namespace
+}  // namespace pondrik
