@@ -106,12 +106,12 @@ bool parse_range(const std::string& header, std::uint64_t size, std::uint64_t& f
     if (!header.starts_with("bytes=") || header.find(',') != std::string::npos || size == 0) {
         return false;
     }
-    std::string spec = header.substr(6);
-    auto dash = spec.find('-');
+    std::string bounds = header.substr(6);
+    auto dash = bounds.find('-');
     if (dash == std::string::npos) {
         return false;
     }
-    std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
+    std::string a = bounds.substr(0, dash), b = bounds.substr(dash + 1);
     auto number = [](const std::string& s, std::uint64_t& out) {
         if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 18) {
             return false;
