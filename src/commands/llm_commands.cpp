@@ -1,4 +1,5 @@
 #include "commands/llm_commands.h"
+#include "text/trim.h"
 
 #include <unicode/utf8.h>
 
@@ -20,15 +21,6 @@ namespace {
 void write_stderr(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
-}
-
-std::string_view trim_blanks(std::string_view s) {
-    constexpr std::string_view kSpace = " \t\r\n\f\v";
-    const std::size_t first = s.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
 
 // Single quotes doubled, so that a title cannot close the quotes around it.
@@ -90,7 +82,7 @@ std::string activity_key(const SessionRecord::Activity& activity) {
         }
         rest = rest.substr(0, rest.find('/'));
         rest = rest.substr(0, rest.find(':'));
-        std::string host = to_lower(trim_blanks(rest));
+        std::string host = to_lower(trim_ascii(rest));
         if (!host.empty()) {
             return host;
         }
@@ -172,7 +164,7 @@ std::vector<std::string> activity_lines(const std::vector<SessionRecord>& record
             "- " + duration_text(group.total_secs) + " " + group.label + " (" + group.key + ")";
         if (group.title) {
             line +=
-                " \u2014 '" + double_quotes(truncate_chars(trim_blanks(*group.title), 100)) + "'";
+                " \u2014 '" + double_quotes(truncate_chars(trim_ascii(*group.title), 100)) + "'";
         }
         lines.push_back(std::move(line));
     }
@@ -307,7 +299,7 @@ std::optional<std::string> suggest_intent(SessionLogger& logger, LlmHelper& llm,
         if (intent == nullptr) {
             continue;
         }
-        const std::string_view text = trim_blanks(intent->text);
+        const std::string_view text = trim_ascii(intent->text);
         if (!text.empty()) {
             intents.push_back("- " + double_quotes(truncate_chars(text, 120)));
         }

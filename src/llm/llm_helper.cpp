@@ -1,4 +1,5 @@
 #include "llm/llm_helper.h"
+#include "text/trim.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -50,15 +51,6 @@ std::string debug_duration(std::chrono::milliseconds d) {
         fraction.pop_back();
     }
     return std::to_string(ms / 1000) + "." + fraction + "s";
-}
-
-std::string_view trim(std::string_view s) {
-    constexpr std::string_view kSpace = " \t\r\n\f\v";
-    const std::size_t first = s.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
 
 // A companion that stops reading must not kill the program with SIGPIPE on the next write.
@@ -251,7 +243,7 @@ std::optional<LlmResponse> LlmHelper::send_request(LlmRequest request) {
         case LineQueue::Status::line:
             break;
     }
-    const std::string_view trimmed = trim(line);
+    const std::string_view trimmed = trim_ascii(line);
     Result<LlmResponse> response = json::read_text<LlmResponse>(trimmed);
     if (!response) {
         log_line("[llm] bad response: " + std::string(trimmed) + " (" + response.error() + ")");

@@ -1,0 +1,14 @@
+#include "text/trim.h"
+
+namespace pondrik {
+
+std::string_view trim_ascii(std::string_view s) {
+    constexpr std::string_view kSpace = " \t\r\n\f\v";
+    const std::size_t first = s.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+}  // namespace pondrik
