@@ -1,5 +1,7 @@
-// The Preferences window, loaded on demand. For now only its frame and the Pet
-// tab (the character picker); the Rules, Goals and Stats tabs come later.
+// The Preferences window: a side bar of tabs beside the shown tab's content.
+// Pet is built at once; Rules, Goals and Stats are modules loaded on demand
+// that read from the backend first, so their builds finish later and a build
+// that finishes after the user moved on is dropped.
 import { listen } from "./platform.js";
 import { buildCharacterPicker } from "./character-picker.js";
 import { el } from "./dom.js";
@@ -11,6 +13,36 @@ const TABS = [
     { id: "stats", label: "Stats" },
 ];
 const isTab = (id) => TABS.some((t) => t.id === id);
+
+// Each tab module exports one builder that fills the container it is given
+// (or returns its own element) and may be asynchronous.
+const TAB_BUILDERS = { rules: "buildRulesTab", goals: "buildGoalsTab", stats: "buildStatsTab" };
+
+// The bundler takes every ./*-tab.js into the build; a tab whose module is not
+// part of it fails here and the window shows a placeholder for it.
+const loadTabModule = (id) => import(`./${id}-tab.js`);
+
+async function loadTabBuilder(id) {
+    try {
+        const builder = (await loadTabModule(id))[TAB_BUILDERS[id]];
+        return typeof builder === "function" ? builder : null;
+    } catch (e) {
+        console.error(`[prefs] tab module ${id} could not be loaded:`, e);
+        return null;
+    }
+}
+
+const placeholder = () => el("div", { className: "prefs-placeholder", text: "This tab is not available yet." });
+
+// Resolves to the tab's element; rejects when the tab's own build fails.
+async function buildTab(id) {
+    if (id === "pet") return buildCharacterPicker();
+    const builder = await loadTabBuilder(id);
+    if (!builder) return placeholder();
+    const container = el("div", { className: `prefs-tab-content prefs-tab-${id}` });
+    const built = await builder(container);
+    return built instanceof Node ? built : container;
+}
 
 export async function initPreferences(tab, close) {
     const content = el("div", { className: "prefs-content" });
@@ -28,21 +60,37 @@ export async function initPreferences(tab, close) {
     );
 
     let current = null;
-    const show = (id) => {
+    let lastSwitch = 0;
+    // A failed build leaves "Loading…" and keeps its tab current, so choosing it
+    // again does nothing until another tab has been chosen in between.
+    const show = async (id) => {
         if (id === current) return;
         current = id;
+        const switchNumber = ++lastSwitch;
         for (const button of sidebar.querySelectorAll(".prefs-tab")) {
             button.classList.toggle("active", button.dataset.tab === id);
         }
-        content.replaceChildren(id === "pet" ? buildCharacterPicker() : el("div", { className: "prefs-loading", text: "Loading…" }));
+        content.replaceChildren(el("div", { className: "prefs-loading", text: "Loading…" }));
+        let built;
+        try {
+            built = await buildTab(id);
+        } catch (e) {
+            console.error(`[prefs] building the ${id} tab failed:`, e);
+            return;
+        }
+        if (switchNumber === lastSwitch && current === id) content.replaceChildren(built);
     };
     sidebar.addEventListener("click", (event) => {
         const button = event.target.closest(".prefs-tab");
         if (button) show(button.dataset.tab);
     });
-    show(isTab(tab) ? tab : "pet");
-
     let unlisten = null;
+    done.addEventListener("click", async () => {
+        if (unlisten) unlisten();
+        await close();
+    });
+    await show(isTab(tab) ? tab : "pet");
+
     try {
         unlisten = await listen("switch-tab", ({ payload }) => {
             if (isTab(payload?.tab)) show(payload.tab);
@@ -50,8 +98,4 @@ export async function initPreferences(tab, close) {
     } catch (e) {
         console.error("Failed to register preferences tab switch listener:", e);
     }
-    done.addEventListener("click", async () => {
-        if (unlisten) unlisten();
-        await close();
-    });
 }
