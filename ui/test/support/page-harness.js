@@ -10,6 +10,7 @@ import { fetchGoalSnapshot } from "../../src/goal-snapshot.js";
 import { confirmDialog, messageDialog } from "../../src/dialogs.js";
 import { buildCharacterPicker } from "../../src/character-picker.js";
 import { escapeHtml } from "../../src/escape-html.js";
+import { buildIntentPrompt } from "../../src/intent-prompt.js";
 
 globalThis.__pages = {
     openUIWindow,
@@ -21,4 +22,5 @@ globalThis.__pages = {
     messageDialog,
     buildCharacterPicker,
     escapeHtml,
+    buildIntentPrompt,
 };
