@@ -11,6 +11,7 @@ import { confirmDialog, messageDialog } from "../../src/dialogs.js";
 import { buildCharacterPicker } from "../../src/character-picker.js";
 import { escapeHtml } from "../../src/escape-html.js";
 import { buildIntentPrompt } from "../../src/intent-prompt.js";
+import { buildClassifySite } from "../../src/classify-site.js";
 
 globalThis.__pages = {
     openUIWindow,
@@ -23,4 +24,5 @@ globalThis.__pages = {
     buildCharacterPicker,
     escapeHtml,
     buildIntentPrompt,
+    buildClassifySite,
 };
