@@ -12,6 +12,7 @@ import { buildCharacterPicker } from "../../src/character-picker.js";
 import { escapeHtml } from "../../src/escape-html.js";
 import { buildIntentPrompt } from "../../src/intent-prompt.js";
 import { buildClassifySite } from "../../src/classify-site.js";
+import { requestPrivacySection } from "../../src/rules-tab.js";
 
 globalThis.__pages = {
     openUIWindow,
@@ -25,4 +26,5 @@ globalThis.__pages = {
     escapeHtml,
     buildIntentPrompt,
     buildClassifySite,
+    requestPrivacySection,
 };
