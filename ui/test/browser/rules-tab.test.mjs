@@ -2,6 +2,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startRig } from "../support/browser.mjs";
+import { openPrefsTab } from "../support/prefs-tab.mjs";
 
 let rig;
 before(async () => {
@@ -26,23 +27,8 @@ const BASE_CONFIG = {
     goal: { enabled: true, focus_target_secs: 7200, distracting_categories: ["social"] },
 };
 
-// The Preferences window with the fake program keeping one stored configuration;
-// the Rules tab is chosen in the side bar once the fake answers.
-async function rulesTab(config = BASE_CONFIG, beforeBuild = async () => {}) {
-    const page = await rig.open("?view=preferences&tab=pet", { label: "ui-preferences" });
-    await page.waitForSelector(".picker-content");
-    await page.evaluate((initial) => {
-        const fake = __fakePlatform;
-        fake.stored = structuredClone(initial);
-        fake.answer("get_config", () => structuredClone(fake.stored));
-        fake.answer("set_config", ({ newConfig }) => {
-            fake.stored = newConfig;
-            return null;
-        });
-        fake.answer("llm_is_available", false);
-    }, config);
-    await beforeBuild(page);
-    await page.click(".prefs-tab[data-tab=rules]");
+async function rulesTab(config = BASE_CONFIG, beforeBuild = undefined) {
+    const page = await openPrefsTab(rig, "rules", config, { answers: { llm_is_available: false }, beforeBuild });
     await page.waitForSelector(".prefs-content .settings-content");
     return page;
 }

@@ -13,6 +13,7 @@ import { escapeHtml } from "../../src/escape-html.js";
 import { buildIntentPrompt } from "../../src/intent-prompt.js";
 import { buildClassifySite } from "../../src/classify-site.js";
 import { requestPrivacySection } from "../../src/rules-tab.js";
+import { createShareButton, wireShareButton, renderSvgToPng } from "../../src/share-card.js";
 
 globalThis.__pages = {
     openUIWindow,
@@ -27,4 +28,7 @@ globalThis.__pages = {
     buildIntentPrompt,
     buildClassifySite,
     requestPrivacySection,
+    createShareButton,
+    wireShareButton,
+    renderSvgToPng,
 };
