@@ -154,6 +154,13 @@ export function wireShareButton(button, roseHost, dateStr) {
     });
 }
 
+/** The day view's Share button for the rose drawn into `roseHost`. */
+export function buildShareButton(roseHost, stats) {
+    const button = createShareButton();
+    wireShareButton(button, roseHost, stats.dateStr);
+    return button;
+}
+
 // ---- goal preview -------------------------------------------------------------------------
 
 export const GOAL_RAMP_UP = ["#ffffff", "#f0d060", "#c8a0e0", "#9070c0", "#6840a0"];

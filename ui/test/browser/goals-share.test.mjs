@@ -169,12 +169,15 @@ test("share card", async (t) => {
     await t.test("the picture goes out at twice its size on the dark background, named after the pet", async () => {
         const page = await sharePage({ "pondrik-pet-name": "Mr Snappy" });
         await page.evaluate(() => {
-            __fakePlatform.answer("share_chart_image", () => new Promise((r) => setTimeout(() => r(null), 300)));
+            // The command answers only when the test says so.
+            __fakePlatform.answer("share_chart_image", () => new Promise((r) => (globalThis.finishShare = r)));
         });
         await page.click(".pk-share-btn");
-        await page.waitForFunction(() => document.querySelector(".pk-share-btn").disabled);
+        await page.waitForFunction(() => typeof globalThis.finishShare === "function");
+        assert.equal(await page.locator(".pk-share-btn").isDisabled(), true);
         assert.equal(await page.locator(".pk-share-btn").textContent(), "Preparing…");
         await page.locator(".pk-share-btn").click({ force: true });
+        await page.evaluate(() => globalThis.finishShare(null));
         await page.waitForFunction(() => !document.querySelector(".pk-share-btn").disabled);
         assert.equal(await page.locator(".pk-share-btn").textContent(), "Share");
         assert.equal(await page.locator(".pk-share-btn svg path").count(), 3);
