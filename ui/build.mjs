@@ -37,6 +37,9 @@ const options = {
     publicPath: "/assets",
     metafile: true,
     logLevel: "warning",
+    // Optional page modules are loaded through glob imports; a pattern that matches no file
+    // yet is expected.
+    logOverride: { "empty-glob": "silent" },
 };
 
 async function writeIndex(metafile) {

@@ -1,0 +1,82 @@
+// The pure parts of the day view and the Stats tab: delta texts, the hour axis, comparison
+// windows and the header labels.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+process.env.TZ = "Europe/Berlin";
+
+import { installFakePlatform } from "../support/fake-platform.js";
+installFakePlatform({ label: "ui-preferences" });
+globalThis.localStorage = { getItem: () => null, setItem() {}, removeItem() {} };
+const { buildDayStats } = await import("../../src/stats-day-data.js");
+const { focusDeltaText, countDeltaText, deltaClass, axisHours, cellRuns, switchBins, hourlyMinutes } = await import("../../src/day-charts.js");
+const { sumWindow, hasData, dayHeaderLabel, weekRangeLabel, weekMonday, weekWindows } = await import("../../src/stats-tab.js");
+
+const DAY = new Date(2026, 11, 15);
+const NOW = new Date(2026, 11, 17, 12);
+const at = (hhmm) => `2026-12-15T${hhmm}:00+01:00`;
+const act = (hhmm, bundle_id, state = "coding") => ({ type: "activity", ts: at(hhmm), state, bundle_id });
+
+test("delta texts and their marks", async (t) => {
+    const cases = [
+        [focusDeltaText, 0, "±0m"], [focusDeltaText, 1500, "+25m"], [focusDeltaText, -3900, "−1h 5m"],
+        [countDeltaText, 0, "±0"], [countDeltaText, 7, "+7"], [countDeltaText, -12, "−12"],
+    ];
+    for (const [fn, input, want] of cases) await t.test(`${fn.name}(${input})`, () => assert.equal(fn(input), want));
+    assert.deepEqual([deltaClass(0, true), deltaClass(5, true), deltaClass(-5, true), deltaClass(5, false), deltaClass(-5, false)], ["", "good", "bad", "bad", "good"]);
+});
+
+test("hour axis: labels every 1, 2 or 3 hours by the window's length", async (t) => {
+    const labelled = (end) => axisHours(end).filter((h) => h.labelled || h.last).map((h) => h.hour);
+    const cases = [
+        [420, [6, 7]], // today at 05:30: 06:00 to 07:00
+        [581, [6, 7, 8, 9]], // 09:41: the last hour (10) lies past the window and is not drawn
+        [720, [6, 7, 8, 9, 10, 11, 12]],
+        [1080, [6, 8, 10, 12, 14, 16, 18]],
+        [1380, [6, 9, 12, 15, 18, 21, 23]],
+    ];
+    for (const [end, want] of cases) await t.test(String(end), () => assert.deepEqual(labelled(end), want));
+});
+
+test("timeline runs, density bins and hourly minutes", () => {
+    const stats = buildDayStats([act("09:00", "a.A"), act("09:03", "b.B", "social"), act("09:05", null, "idle")], DAY, NOW);
+    const runs = cellRuns(stats).filter((r) => r.from >= 530 && r.from < 560);
+    assert.deepEqual(runs.map((r) => [r.kind, r.from, r.to]), [["focus", 540, 543], ["drift", 543, 545], ["idle", 545, 1380]].filter(([, f]) => f < 560));
+    assert.equal(cellRuns(stats)[0].from, 360);
+    assert.equal(cellRuns(stats).at(-1).to, 1380);
+    const bins = switchBins(stats);
+    assert.equal(bins.length, (1380 - 360) / 5);
+    assert.deepEqual(bins.find((b) => b.start === 540), { start: 540, value: 1 });
+    assert.deepEqual(hourlyMinutes(stats)[9], { f: 3, d: 2 });
+});
+
+test("comparison windows", () => {
+    const stats = buildDayStats([act("00:00", "a.A"), act("00:04", "b.B"), act("23:58", "a.A")], DAY, NOW);
+    assert.deepEqual(sumWindow([{ day: stats, start: 0, end: 1440 }]), { focusSecs: 60 * 11, switches: 2 });
+    assert.deepEqual(sumWindow([{ day: stats, start: 0, end: 4 }]), { focusSecs: 240, switches: 0 });
+    assert.deepEqual(sumWindow([{ day: stats, start: 0, end: 4 }, { day: stats, start: 1439, end: 1500 }]), { focusSecs: 300, switches: 0 });
+    assert.equal(hasData(stats), true);
+    assert.equal(hasData(buildDayStats([], DAY, NOW)), false);
+    assert.equal(hasData(buildDayStats([act("09:00", null, "idle")], DAY, NOW)), true);
+
+    // On a Wednesday: last Monday and Tuesday whole, last Wednesday up to the present minute.
+    const w = weekWindows(["mon", "tue", "wed"], ["pmon", "ptue", "pwed", "pthu", "pfri"], 600);
+    assert.deepEqual(w.current.map((x) => [x.day, x.end]), [["mon", 1440], ["tue", 1440], ["wed", 600]]);
+    assert.deepEqual(w.prior.map((x) => [x.day, x.end]), [["pmon", 1440], ["ptue", 1440], ["pwed", 600]]);
+});
+
+test("headers", async (t) => {
+    const cases = [
+        [() => dayHeaderLabel(new Date(2026, 11, 15), "2026-12-15", "en-US"), { primary: "Today", sub: "December 15, 2026" }],
+        [() => dayHeaderLabel(new Date(2026, 11, 14), "2026-12-15", "en-US"), { primary: "Yesterday", sub: "December 14, 2026" }],
+        [() => dayHeaderLabel(new Date(2026, 11, 10), "2026-12-15", "en-US"), { primary: "Thursday", sub: "December 10, 2026" }],
+        // Across the spring clock change the days still count whole.
+        [() => dayHeaderLabel(new Date(2026, 2, 28), "2026-03-30", "en-US"), { primary: "Saturday", sub: "March 28, 2026" }],
+        [() => dayHeaderLabel(new Date(2026, 2, 29), "2026-03-30", "en-US").primary, "Yesterday"],
+        [() => weekRangeLabel(new Date(2026, 11, 7), new Date(2026, 11, 13), "en-US"), "December 7–13, 2026"],
+        [() => weekRangeLabel(new Date(2026, 11, 28), new Date(2027, 0, 3), "en-US"), "Dec 28 – Jan 3, 2027"],
+        [() => weekMonday(new Date(2026, 11, 16, 10), 0).toDateString(), new Date(2026, 11, 14).toDateString()],
+        [() => weekMonday(new Date(2026, 11, 20, 23), 0).toDateString(), new Date(2026, 11, 14).toDateString()],
+        [() => weekMonday(new Date(2026, 11, 14), 2).toDateString(), new Date(2026, 10, 30).toDateString()],
+    ];
+    for (const [i, [fn, want]] of cases.entries()) await t.test(String(i), () => assert.deepEqual(fn(), want));
+});
