@@ -14,6 +14,7 @@ import { buildIntentPrompt } from "../../src/intent-prompt.js";
 import { buildClassifySite } from "../../src/classify-site.js";
 import { requestPrivacySection } from "../../src/rules-tab.js";
 import { createShareButton, wireShareButton, renderSvgToPng } from "../../src/share-card.js";
+import { renderWeekView } from "../../src/week-charts.js";
 
 globalThis.__pages = {
     openUIWindow,
@@ -31,4 +32,5 @@ globalThis.__pages = {
     createShareButton,
     wireShareButton,
     renderSvgToPng,
+    renderWeekView,
 };
