@@ -102,3 +102,49 @@ test("week view", async (t) => {
         await page.context().close();
     });
 });
+
+test("in the Stats tab: the week view opens a clicked day; the rose's Share button shares it", async () => {
+    const page = await rig.open("?view=preferences&tab=pet", {
+        label: "ui-preferences",
+        windows: ["main", "ui-preferences"],
+        storage: { "pondrik-pet-name": "Snappy" },
+    });
+    await page.waitForSelector(".picker-content");
+    await page.evaluate(() => {
+        const fake = __fakePlatform;
+        fake.answer("get_sessions_for_date", []);
+        for (const cmd of ["get_goal_snapshot", "get_insights_for_date", "get_distraction_summary", "summarize_takeaway"]) {
+            fake.answer(cmd, null);
+        }
+        fake.answer("narrate_insights_for_date", null);
+        fake.answer("share_chart_image", null);
+    });
+    await page.click('.prefs-tab[data-tab="stats"]');
+    await page.waitForSelector(".pk-chart-square svg");
+    await page.click(".pk-share-btn");
+    await page.waitForFunction(() => __fakePlatform.argsOf("share_chart_image").length === 1);
+    const today = await page.evaluate(() => {
+        const d = new Date();
+        const pad = (n) => String(n).padStart(2, "0");
+        return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+    });
+    const [share] = await page.evaluate(() => __fakePlatform.argsOf("share_chart_image"));
+    assert.equal(share.fileName, `snappy-${today}.png`);
+    assert.ok(share.pngB64.length > 100);
+
+    await page.click('.pk-view-tab:has-text("Week")');
+    await page.waitForSelector(".pk-chart-heatmap .pk-heat-cell");
+    assert.equal(await page.locator(".pk-header-label").textContent(), "This week");
+    // The first row is this week's Monday (today when it is Monday).
+    await page.locator(".pk-heat-cell").first().click();
+    await page.waitForFunction(() => document.querySelector(".pk-header-label").textContent !== "This week");
+    const label = await page.locator(".pk-header-label").textContent();
+    const expected = await page.evaluate(() => {
+        const back = (new Date().getDay() + 6) % 7;
+        const monday = new Date();
+        monday.setDate(monday.getDate() - back);
+        return back === 0 ? "Today" : back === 1 ? "Yesterday" : monday.toLocaleDateString(undefined, { weekday: "long" });
+    });
+    assert.equal(label, expected);
+    await page.context().close();
+});
