@@ -46,7 +46,7 @@ int run() {
     std::unique_ptr<ShellApp> shell;
     app.set_setup([&shell, monitor](Application& a) -> ErrorText {
         shell = std::make_unique<ShellApp>(ShellApp{a.context(), a.state(), a.events(), a.windows(),
-                                                    a.menus(), a.opener(), a.process(),
+                                                    a.dialogs(), a.menus(), a.opener(), a.process(),
                                                     a.resources().root()});
         return setup_app(*shell, monitor);
     });

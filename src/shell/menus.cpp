@@ -1,6 +1,7 @@
 #include "shell/menus.h"
 
 #include "commands/pause.h"
+#include "shell/update_app.h"
 
 namespace pondrik {
 
@@ -146,7 +147,7 @@ void handle_menu_event(ShellApp& app, std::string_view id) {
     } else if (id == "character") {
         open_preferences(app, "pet");
     } else if (id == "check_updates") {
-        // The update check is not part of this build yet.
+        start_update_check(make_update_app(app), /*manual=*/true);
     } else if (id == "pause_resume") {
         AppHandle handle = app.handle();
         apply_resume(handle);

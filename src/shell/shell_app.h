@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "app_context.h"
 #include "framework/app_handle.h"
+#include "framework/dialog_service.h"
 #include "framework/event_sink.h"
 #include "framework/managed_state.h"
 #include "framework/menu.h"
@@ -20,6 +22,7 @@ struct ShellApp {
     ManagedState& state;
     EventSink& events;
     Windows& windows;
+    DialogService& dialogs;
     MenuService& menus;
     Opener& opener;
     ProcessControl& process;
@@ -27,6 +30,13 @@ struct ShellApp {
 
     AppHandle handle() { return AppHandle{state, events, &windows}; }
 };
+
+// A shared handle on a service the application owns for the whole run, for threads that want one.
+// It owns nothing: the application outlives every thread that holds it.
+template <class T>
+std::shared_ptr<T> borrowed(T& service) {
+    return std::shared_ptr<T>(std::shared_ptr<void>(), &service);
+}
 
 // The label of the pet window, the only window that exists at start.
 inline constexpr const char* kPetWindow = "main";

@@ -9,19 +9,32 @@
 #include <system_error>
 #include <thread>
 
+#include "activity/monitor_loop.h"
+#include "activity/now_playing.h"
+#include "activity/permission_prompter.h"
+#include "activity/x11_desktop.h"
 #include "config/config_manager.h"
 #include "data_dir.h"
+#include "distractions/summary.h"
+#include "goals/goal_state.h"
+#include "llm/llm_helper.h"
 #include "pause_state/pause_state.h"
 #include "retention/retention.h"
 #include "session_logger/session_logger.h"
 #include "shell/menus.h"
+#include "shell/update_app.h"
 #include "shell/window_placement.h"
+#include "update/update_check.h"
 
 namespace pondrik {
 
 namespace {
 
 constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+
+// The path that makes the language-model link find no program, so that it stays detached.
+constexpr const char* kNoCompanion = "/nonexistent";
+constexpr const char* kCompanionName = "pondrik-llm";
 
 struct ContextJob {
     const std::function<AppContext()>* build;
@@ -73,6 +86,14 @@ void spawn_detached_thread(std::function<void()> body) {
     }
 }
 
+std::filesystem::path companion_path(bool llm_enabled, const std::filesystem::path& resource_dir) {
+    if (!llm_enabled) {
+        return kNoCompanion;
+    }
+    return resource_dir.empty() ? std::filesystem::path(kCompanionName)
+                                : resource_dir / kCompanionName;
+}
+
 ErrorText setup_app(ShellApp& app, std::shared_ptr<ActivityMonitor> monitor) {
     std::optional<std::filesystem::path> data_dir = resolve_data_dir();
     if (!data_dir) {
@@ -81,6 +102,7 @@ ErrorText setup_app(ShellApp& app, std::shared_ptr<ActivityMonitor> monitor) {
     }
     auto config = std::make_shared<ConfigManager>(*data_dir);
     app.state.manage(config);
+    app.state.manage(std::make_shared<GoalStateManager>(*data_dir));
     auto logger = std::make_shared<SessionLogger>(*data_dir);
     app.state.manage(logger);
     auto pause = std::make_shared<PauseStateManager>(*data_dir);
@@ -88,7 +110,22 @@ ErrorText setup_app(ShellApp& app, std::shared_ptr<ActivityMonitor> monitor) {
 
     spawn_detached_thread([config, logger] { retention_loop(config, logger); });
 
-    // The language-model link and the distraction summary take their places here.
+    // Read once: a later change of llm_enabled takes effect at the next start.
+    const bool llm_enabled = config->get().llm_enabled;
+    if (!llm_enabled) {
+        std::fputs("[llm] disabled in user config\n", stderr);
+        std::fflush(stderr);
+    }
+    // Waits for the companion's availability answer (up to 20 s) before anything else appears.
+    std::shared_ptr<LlmHelper> llm =
+        LlmHelper::spawn(companion_path(llm_enabled, app.resource_dir));
+    app.state.manage(llm);
+
+    auto summary = std::make_shared<DistractionSummaryManager>(*data_dir);
+    app.state.manage(summary);
+    spawn_detached_thread([summary, logger, config, llm] {
+        distraction_summary_loop(summary, logger, config, distraction_narrator(llm));
+    });
 
     if (auto error = install_menus(app)) {
         return error;
@@ -99,8 +136,26 @@ ErrorText setup_app(ShellApp& app, std::shared_ptr<ActivityMonitor> monitor) {
         configure_fullscreen_overlay(app.windows, kPetWindow);
     }
 
-    // The activity monitor starts here, then the start-up update check.
-    (void)monitor;
+    auto desktop = std::make_shared<X11Desktop>();
+    // Linux has no browser scripting: addresses stay absent and sites are matched on titles.
+    MonitorSources sources{desktop,
+                           desktop,
+                           nullptr,
+                           desktop,
+                           std::make_shared<MprisMusicSource>(),
+                           std::make_shared<DialogPermissionPrompter>(
+                               borrowed(app.dialogs), borrowed(app.opener), borrowed(app.process),
+                               /*browser_addresses_available=*/false),
+                           std::make_shared<SystemMonitorClock>()};
+    try {
+        start_activity_monitor(std::move(monitor),
+                               MonitorServices{borrowed(app.events), config, logger, pause},
+                               std::move(sources));
+    } catch (const std::system_error& e) {
+        stop_startup(std::string("failed to spawn thread: ") + e.what());
+    }
+
+    start_update_check(make_update_app(app), /*manual=*/false);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ AppContext build_context_on_own_thread(const std::function<AppContext()>& build)
 // Starts `body` on a detached thread; stops start-up with "failed to spawn thread" when the
 // thread cannot be created.
 void spawn_detached_thread(std::function<void()> body);
+
+// The companion program the language-model link starts: "pondrik-llm" in the resource folder (the
+// bare name when there is none), or a path where nothing is when the user turned the link off.
+std::filesystem::path companion_path(bool llm_enabled, const std::filesystem::path& resource_dir);
 
 // The setup hook: runs once on the main thread after the pet window exists. Registers the
 // managers as managed state, starts the background threads, installs the menus and the tray,

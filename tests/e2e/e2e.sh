@@ -26,6 +26,17 @@ start() {
     XDG_DATA_HOME="$run/data" "$program" </dev/null >"$run/out" 2>"$run/err" &
     pid=$!
 }
+# wait_for SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; fails after
+# SECONDS or when the program has ended.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        kill -0 "$pid" 2>/dev/null || fail "the program ended early"
+        sleep 0.1
+    done
+}
 # The pet window's id, once it is mapped.
 pet_window() {
     local id deadline=$((SECONDS + 30))
@@ -52,14 +63,20 @@ expect_exit() { # status
 # --- The pet window at the bottom-right corner of the work area, above others, on all desktops.
 start window '{"llm_enabled": false}'
 id=$(pet_window)
-sleep 1  # the placement follows the mapping
-eval "$(xdotool getwindowgeometry --shell "$id")"
 read -r _ _ area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
-# The window reaches 40 pixels past the corner (scale 1).
-[ "$X" = $((area_w - 260)) ] && [ "$Y" = $((area_h - 260)) ] || fail "pet window at $X,$Y, work area ${area_w}x${area_h}"
+# The window reaches 40 pixels past the corner (scale 1); the placement follows the mapping.
+placed() {
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$X" = $((area_w - 260)) ] && [ "$Y" = $((area_h - 260)) ]
+}
+wait_for 15 placed || fail "pet window at $X,$Y, work area ${area_w}x${area_h}"
 state=$(xprop -id "$id" _NET_WM_STATE)
 [[ $state == *_NET_WM_STATE_ABOVE* ]] || fail "the pet window is not above others: $state"
 [[ $(xprop -id "$id" _NET_WM_DESKTOP) == *4294967295* ]] || fail "the pet window is not on all desktops"
+# With the language-model link turned off, its two lines stand first, in this order.
+first=$(grep -m2 '^\[llm\]' "$run/err")
+[ "$first" = '[llm] disabled in user config
+[llm] helper binary not found at "/nonexistent", disabled' ] || fail "language-model lines: $first"
 # The data directory is private.
 [ "$(stat -c %a "$data")" = 700 ] || fail "data directory mode $(stat -c %a "$data")"
 # Quit from the keyboard in the pet window.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app_context.h"
+#include "framework/dialog_service.h"
 #include "framework/event_sink.h"
 #include "framework/managed_state.h"
 #include "framework/menu.h"
@@ -64,6 +66,19 @@ struct FakeEvents : EventSink {
     }
 };
 
+// Answers every dialog with `answer` and keeps what was shown.
+struct FakeDialogs : DialogService {
+    bool answer = false;
+    std::vector<std::string> shown;  // titles
+    bool show_blocking(const MessageDialog& d) override {
+        shown.push_back(d.title);
+        return answer;
+    }
+    void show_async(const MessageDialog& d, std::function<void(bool)> done) override {
+        done(show_blocking(d));
+    }
+};
+
 struct FakeOpener : Opener {
     std::vector<std::string> opened;
     ErrorText open_url(const std::string& url) override {
@@ -116,10 +131,12 @@ struct FakeShell {
     ManagedState state;
     FakeEvents events;
     FakeWindows windows;
+    FakeDialogs dialogs;
     FakeMenus menus;
     FakeOpener opener;
     FakeProcess process;
-    ShellApp app{context, state, events, windows, menus, opener, process, "/nonexistent-resources"};
+    ShellApp app{
+        context, state, events, windows, dialogs, menus, opener, process, "/nonexistent-resources"};
 };
 
 }  // namespace pondrik::testing

@@ -1,0 +1,49 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "fakes.h"
+#include "shell/update_app.h"
+
+namespace pondrik::testing {
+namespace {
+
+TEST(CompanionPath, FollowsTheUserSettingAndTheResourceFolder) {
+    struct Case {
+        bool enabled;
+        std::filesystem::path resources;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {true, "/opt/pondrik/share/pondrik", "/opt/pondrik/share/pondrik/pondrik-llm"},
+        {true, "", "pondrik-llm"},  // no resource folder: the bare name, not an absolute path
+        {false, "/opt/pondrik/share/pondrik", "/nonexistent"},
+        {false, "", "/nonexistent"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(companion_path(c.enabled, c.resources), c.expected)
+            << c.enabled << " " << c.resources;
+    }
+}
+
+TEST(UpdateApp, CheckWithoutAnUpdaterSaysWhyAndShowsNothing) {
+    FakeShell shell;
+    UpdateApp app = make_update_app(shell.app);
+    EXPECT_EQ(app.website_host, "pondrik.invalid");
+    std::ostringstream log;
+    app.diagnostics = &log;
+    check_for_updates(app, /*manual=*/true);
+    EXPECT_TRUE(log.str().starts_with("Updater not available: ")) << log.str();
+    EXPECT_TRUE(shell.dialogs.shown.empty());
+    EXPECT_TRUE(shell.events.emitted.empty());
+    // The flag was released: the next check runs too.
+    check_for_updates(app, /*manual=*/false);
+    const std::string text = log.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+}  // namespace
+}  // namespace pondrik::testing
