@@ -37,10 +37,22 @@ wait_for() {
         sleep 0.1
     done
 }
-# The pet window's id, once it is mapped.
+# The pet window's id, once it is mapped: the visible 300 x 300 window of that name (the tray's
+# fallback icon window bears the name too).
+find_pet() {
+    local candidate geometry
+    for candidate in $(xdotool search --onlyvisible --name '^Pondrik$' 2>/dev/null); do
+        geometry=$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null) || continue
+        if [[ $geometry == *WIDTH=300*HEIGHT=300* ]]; then
+            echo "$candidate"
+            return 0
+        fi
+    done
+    return 1
+}
 pet_window() {
     local id deadline=$((SECONDS + 30))
-    until id=$(xdotool search --onlyvisible --name '^Pondrik$' 2>/dev/null | head -n1) && [ -n "$id" ]; do
+    until id=$(find_pet); do
         [ $SECONDS -ge $deadline ] && fail "the pet window did not appear"
         kill -0 "$pid" 2>/dev/null || fail "the program ended early"
         sleep 0.1
@@ -65,8 +77,11 @@ start window '{"llm_enabled": false}'
 id=$(pet_window)
 read -r _ _ area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
 # The window reaches 40 pixels past the corner (scale 1); the placement follows the mapping.
+X= Y=
 placed() {
-    eval "$(xdotool getwindowgeometry --shell "$id")"
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || return 1
+    eval "$geometry"
     [ "$X" = $((area_w - 260)) ] && [ "$Y" = $((area_h - 260)) ]
 }
 wait_for 15 placed || fail "pet window at $X,$Y, work area ${area_w}x${area_h}"
@@ -79,8 +94,21 @@ first=$(grep -m2 '^\[llm\]' "$run/err")
 [llm] helper binary not found at "/nonexistent", disabled' ] || fail "language-model lines: $first"
 # The data directory is private.
 [ "$(stat -c %a "$data")" = 700 ] || fail "data directory mode $(stat -c %a "$data")"
-# Quit from the keyboard in the pet window.
-xdotool windowactivate --sync "$id" key ctrl+q
+# Quit from the keyboard in the pet window. A busy window manager may drop an activation, so the
+# pet window is activated until it is the active one, and the key is pressed again while the
+# program runs.
+active() {
+    xdotool windowactivate "$id" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ]
+}
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+for _ in 1 2 3; do
+    wait_for 10 active || fail "the pet window does not become active"
+    xdotool key ctrl+q
+    deadline=$((SECONDS + 5))
+    until ended || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+    ended && break
+done
 expect_exit 0
 [ ! -s "$run/out" ] || fail "standard output is not empty: $(head -c 300 "$run/out")"
 
