@@ -1,7 +1,7 @@
 // The Goals tab and the share card on the fake program.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startRig } from "../support/browser.mjs";
+import { startRig, consoleLine } from "../support/browser.mjs";
 import { openPrefsTab } from "../support/prefs-tab.mjs";
 
 let rig;
@@ -107,6 +107,16 @@ test("goals tab", async (t) => {
         await waitForSaves(page, 4);
         assert.deepEqual((await stored(page)).goal.distracting_categories, []);
         assert.equal(await page.locator(".goals-chip-note").count(), 1);
+
+        // A failed save is logged and announced to nobody; the tab keeps the change.
+        const announced = await page.evaluate(() => __fakePlatform.emitted.length);
+        await page.evaluate(() => __fakePlatform.reject("set_config", "disk full"));
+        await page.click("[data-goal-cat=social]");
+        await page.waitForFunction(() => __fakePlatform.argsOf("set_config").length === 5);
+        await page.waitForFunction(() => document.querySelector("[data-goal-cat=social]").classList.contains("on"));
+        // The save has given up once the line is written.
+        await consoleLine(page, "set_config failed: disk full");
+        assert.equal(await page.evaluate(() => __fakePlatform.emitted.length), announced);
         await page.context().close();
     });
 
