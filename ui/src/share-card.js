@@ -174,6 +174,7 @@ export function goalPreviewRows(snapshot, labels) {
     const goal = snapshot?.goal ?? {};
     const { current, yesterday, last_week: lastWeek } = snapshot ?? {};
     const rows = [];
+    if (!current) return rows;
     if (isSet(goal.focus_target_secs)) {
         rows.push({
             label: "Focus time",
