@@ -180,3 +180,35 @@ test("a tab build that finishes after the user moved on is dropped", async () =>
     assert.equal(await page.getAttribute(".prefs-tab.active", "data-tab"), "pet");
     await page.context().close();
 });
+
+test("the goal card: titled by the day, and a late answer of an older render never shows", async () => {
+    const page = await statsTab();
+    await page.evaluate(() => {
+        const metrics = (focus_secs) => ({ focus_secs, switches: 0, distracting_secs: 0, active_secs: 0 });
+        const goal = { enabled: true, focus_target_secs: 7200, distracting_categories: [] };
+        const snapshot = (is_today) => ({ goal, current: metrics(3600), yesterday: metrics(1800), yesterday_full: null, last_week: null, end_min: 600, is_today });
+        let release;
+        const held = new Promise((resolve) => (release = resolve));
+        globalThis.releaseToday = () => release(snapshot(true));
+        const pad = (n) => String(n).padStart(2, "0");
+        const d = new Date();
+        const todayKey = `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+        __fakePlatform.answer("get_goal_snapshot", ({ date }) => (date === todayKey ? held : snapshot(false)));
+    });
+    // Today's render again (Week and back), now waiting for its snapshot; then yesterday's.
+    await page.click('.pk-view-tab[data-view="week"]');
+    await page.click('.pk-view-tab[data-view="day"]');
+    await page.waitForFunction(() => document.querySelector(".pk-header-label").textContent === "Today");
+    await page.click('.pk-nav-btn[aria-label="Previous"]');
+    await page.waitForSelector(".pk-goal-card:not([hidden]) .goals-preview .goals-prev-row");
+    const title = () => page.evaluate(() => document.querySelector(".pk-goal-card .pk-section-title").textContent);
+    assert.equal(await title(), "Goal progress");
+    await page.evaluate(() => globalThis.releaseToday());
+    await new Promise((r) => setTimeout(r, 200));
+    assert.equal(await title(), "Goal progress");
+    assert.equal(await page.locator(".pk-goal-card").count(), 1);
+
+    await page.click('.pk-nav-btn[aria-label="Next"]');
+    await page.waitForFunction(() => document.querySelector(".pk-goal-card .pk-section-title")?.textContent === "Today's goal");
+    await page.context().close();
+});
