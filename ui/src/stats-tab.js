@@ -253,7 +253,7 @@ export async function buildStatsTab(container) {
         fetchGoalSnapshot(day.dateStr).then((snapshot) => {
             if (!isCurrent(g)) return;
             fillGoalCard(view.goalCard, snapshot, day);
-            if (isToday) texts?.requestTakeaway?.(g, "day", day.dateStr, delta, snapshot);
+            if (isToday) texts?.requestTakeaway?.(g, "day", day.dateStr, delta, snapshot, body);
         });
         if (isToday && texts) {
             try {
@@ -295,7 +295,7 @@ export async function buildStatsTab(container) {
         const shown = weekView(body, days, openDay, delta);
         redrawShown = typeof shown?.redraw === "function" ? shown.redraw : () => weekView(body, days, openDay, delta);
         if (state.weekOffset === 0 && texts) {
-            texts.requestTakeaway?.(g, "week", null, delta, null);
+            texts.requestTakeaway?.(g, "week", null, delta, null, body);
             texts.showDistractionPatterns?.(g, body);
         }
     }
