@@ -19,6 +19,13 @@ std::vector<char*> c_argv(const std::vector<std::string>& argv) {
     return args;
 }
 
+// Read when the program loads: once an update has swapped in a new program tree, /proc/self/exe
+// names the old, removed file, while a relaunch must start the new one at the same path.
+const std::filesystem::path kStartExecutable = [] {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec);
+}();
+
 }  // namespace
 
 ErrorText spawn_detached(const std::vector<std::string>& argv) {
@@ -59,8 +66,6 @@ ErrorText spawn_and_wait(const std::vector<std::string>& argv) {
 }
 
 std::vector<std::string> own_command_line() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     std::vector<std::string> argv;
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -76,8 +81,8 @@ std::vector<std::string> own_command_line() {
     if (argv.empty()) {
         argv.emplace_back();
     }
-    if (!ec) {
-        argv[0] = exe.string();
+    if (!kStartExecutable.empty()) {
+        argv[0] = kStartExecutable.string();
     }
     return argv;
 }

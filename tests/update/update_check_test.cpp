@@ -6,39 +6,13 @@
 #include <sstream>
 
 #include "../support/monitor_fakes.h"
+#include "update_fakes.h"
 
 namespace pondrik {
 namespace {
 
-class ScriptedDialogs : public DialogService {
-public:
-    std::vector<MessageDialog> shown;
-    std::deque<bool> answers;  // empty: OK
-    std::function<void()> while_shown;
-    bool show_blocking(const MessageDialog& d) override {
-        shown.push_back(d);
-        if (while_shown)
-            while_shown();
-        if (answers.empty())
-            return true;
-        bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void show_async(const MessageDialog& d, std::function<void(bool)> done) override {
-        done(show_blocking(d));
-    }
-};
-
-class FakeProcess : public ProcessControl {
-public:
-    int relaunches = 0;
-    [[noreturn]] void exit(int) override { std::abort(); }
-    ErrorText relaunch() override {
-        ++relaunches;
-        return std::nullopt;
-    }
-};
+using testing::FakeProcess;
+using testing::ScriptedDialogs;
 
 class FakeUpdater : public Updater {
 public:

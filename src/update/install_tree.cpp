@@ -1,0 +1,86 @@
+#include "update/install_tree.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "text/error_text.h"
+
+namespace pondrik {
+
+namespace fs = std::filesystem;
+
+Result<fs::path> install_prefix_of(const fs::path& executable) {
+    fs::path bin = executable.parent_path();
+    if (bin.filename() != "bin" || bin.parent_path().empty())
+        return Error{"the program is not installed (it runs from " + quote_path(executable) + ")"};
+    return bin.parent_path();
+}
+
+Result<StagingFolder> StagingFolder::create(const fs::path& prefix) {
+    std::string pattern =
+        (prefix.parent_path() / ("." + prefix.filename().string() + ".update-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return Error{"cannot prepare the update beside " + quote_path(prefix) + ": " +
+                     os_error_text(errno)};
+    }
+    return StagingFolder(fs::path(pattern));
+}
+
+StagingFolder::StagingFolder(StagingFolder&& other) noexcept : path_(std::move(other.path_)) {
+    other.path_.clear();
+}
+
+StagingFolder::~StagingFolder() {
+    if (!path_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+}
+
+Result<void> check_replaceable(const fs::path& prefix, const fs::path& new_tree,
+                               const std::string& program) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(new_tree / "bin" / program, ec)))
+        return Error{"the package holds no bin/" + program};
+    for (auto it = fs::recursive_directory_iterator(prefix, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() >= 1)
+            it.disable_recursion_pending();
+        fs::path relative = it->path().lexically_relative(prefix);
+        if (!fs::exists(fs::symlink_status(new_tree / relative))) {
+            return Error{quote_path(prefix) + " holds " + quote_path(relative.string()) +
+                         ", which the update lacks: it is not the program's own folder"};
+        }
+    }
+    if (ec)
+        return Error{"cannot read " + quote_path(prefix) + ": " + ec.message()};
+    return {};
+}
+
+Result<void> swap_in_tree(const fs::path& new_tree, const fs::path& prefix) {
+    if (::chmod(new_tree.c_str(), 0755) != 0)
+        return Error{"cannot install the update: " + os_error_text(errno)};
+    if (::renameat2(AT_FDCWD, new_tree.c_str(), AT_FDCWD, prefix.c_str(), RENAME_EXCHANGE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return Error{"cannot install the update: " + os_error_text(errno)};
+    // No exchange on this file system: move the old tree aside, then the new one in.
+    fs::path aside = new_tree.parent_path() / "previous";
+    if (::rename(prefix.c_str(), aside.c_str()) != 0)
+        return Error{"cannot install the update: " + os_error_text(errno)};
+    if (::rename(new_tree.c_str(), prefix.c_str()) != 0) {
+        int err = errno;
+        ::rename(aside.c_str(), prefix.c_str());
+        return Error{"cannot install the update: " + os_error_text(err)};
+    }
+    ::rename(aside.c_str(), new_tree.c_str());
+    return {};
+}
+
+}  // namespace pondrik
