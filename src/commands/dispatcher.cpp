@@ -17,6 +17,7 @@
 #include "llm/llm_helper.h"
 #include "pause_state/pause_state.h"
 #include "session_logger/session_logger.h"
+#include "share/share_sheet.h"
 
 namespace pondrik {
 namespace {
@@ -167,6 +168,11 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
      [](CommandCall& c) {
          run_command(c, suggest_intent, state<SessionLogger>("logger"), state<LlmHelper>("llm"),
                      optional_arg<u32>("minutesBack"));
+     }},
+    {"share_chart_image",
+     [](CommandCall& c) {
+         run_command(c, share_chart_image, app(), arg<std::string>("pngB64"),
+                     arg<std::string>("fileName"));
      }},
 });
 

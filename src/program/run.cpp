@@ -9,6 +9,7 @@
 #include "data_dir.h"
 #include "framework/resource_folder.h"
 #include "platform/application.h"
+#include "platform/share_action.h"
 #include "shell/shell_app.h"
 #include "shell/startup.h"
 
@@ -40,6 +41,8 @@ int run() {
     Application app(std::move(options));
 
     app.state().manage(monitor);
+    app.state().manage(std::make_shared<ShareSheet>(
+        ShareSheet{std::make_shared<DesktopShareAction>(), std::filesystem::path()}));
     AppHandle handle{app.state(), app.events(), &app.windows()};
     app.set_command_handler([&handle](Invocation& call) { return dispatch_command(handle, call); });
 

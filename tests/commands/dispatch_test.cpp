@@ -21,6 +21,8 @@ using Lines = std::vector<std::string>;
 
 TEST(DispatchNames, NamesMatchExactlyAndUnknownOnesRunNothing) {
     Driver driver;
+    // A relative runtime folder is ignored: the shared picture stays in the test's data folder.
+    driver.set_env("XDG_RUNTIME_DIR", "relative");
     const Lines answers = driver.run({
         R"({"cmd":"Get_config"})",
         R"({"cmd":"get_config "})",
@@ -33,7 +35,7 @@ TEST(DispatchNames, NamesMatchExactlyAndUnknownOnesRunNothing) {
                            R"({"err":"command get_config  not found"})",
                            R"({"err":"command Record_break_end not found"})",
                            R"({"err":"command record_break_end  not found"})",
-                           R"({"err":"command share_chart_image not found"})",
+                           R"({"err":"preferences window not open"})",
                        }));
     EXPECT_TRUE(driver.all_day_lines().empty());
 }

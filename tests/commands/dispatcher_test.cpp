@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/fake_windows.h"
 #include "../support/temp_dir.h"
 #include "config/config_manager.h"
 #include "framework/managed_state.h"
@@ -115,29 +116,7 @@ TEST(DispatcherNames, EveryNameIsDistinctAndWithinTheNameLengths) {
 }
 
 // Windows that know one label and record the drags asked of them.
-class OneWindow : public Windows {
-public:
-    std::vector<std::string> labels() override { return {"main"}; }
-    ErrorText create(const WindowOptions&) override { return std::nullopt; }
-    ErrorText show(const std::string&) override { return std::nullopt; }
-    ErrorText hide(const std::string&) override { return std::nullopt; }
-    ErrorText focus(const std::string&) override { return std::nullopt; }
-    ErrorText close(const std::string&) override { return std::nullopt; }
-    ErrorText destroy(const std::string&) override { return std::nullopt; }
-    std::optional<PhysicalPosition> outer_position(const std::string&) override { return {}; }
-    ErrorText set_position(const std::string&, double, double) override { return std::nullopt; }
-    ErrorText set_ignore_cursor_events(const std::string&, bool) override { return std::nullopt; }
-    ErrorText start_dragging(const std::string& label) override {
-        dragged.push_back(label);
-        return drag_error;
-    }
-    std::optional<MonitorInfo> current_monitor(const std::string&) override { return {}; }
-    std::optional<double> scale_factor(const std::string&) override { return {}; }
-    ErrorText float_above_all(const std::string&) override { return std::nullopt; }
-
-    std::vector<std::string> dragged;
-    ErrorText drag_error;
-};
+using OneWindow = testing::FakeWindows;
 
 TEST(DispatcherWindow, DragsTheCallingWindowAndReportsWhatStopsIt) {
     ManagedState none;
