@@ -12,6 +12,7 @@ import { buildCharacterPicker } from "../../src/character-picker.js";
 import { escapeHtml } from "../../src/escape-html.js";
 import { buildIntentPrompt } from "../../src/intent-prompt.js";
 import { buildClassifySite } from "../../src/classify-site.js";
+import { createStatsTexts } from "../../src/stats-texts.js";
 import { requestPrivacySection } from "../../src/rules-tab.js";
 import { createShareButton, wireShareButton, renderSvgToPng } from "../../src/share-card.js";
 import { renderWeekView } from "../../src/week-charts.js";
@@ -28,6 +29,7 @@ globalThis.__pages = {
     escapeHtml,
     buildIntentPrompt,
     buildClassifySite,
+    createStatsTexts,
     requestPrivacySection,
     createShareButton,
     wireShareButton,
