@@ -187,3 +187,32 @@ test("distraction patterns: the section shows the week's pulls as text, and stay
     await page.evaluate(() => __texts.showDistractionPatterns(1));
     assert.equal((await view()).distractions, null);
 });
+
+test("in the Stats tab's day view of today: the narration and the week's pulls find their places", async () => {
+    const tab = await rig.open("?view=preferences&tab=pet", { label: "ui-preferences", windows: ["main", "ui-preferences"] });
+    await tab.waitForSelector(".picker-content");
+    await tab.evaluate(() => {
+        const fake = __fakePlatform;
+        fake.answer("get_sessions_for_date", []);
+        fake.answer("get_goal_snapshot", null);
+        fake.answer("summarize_takeaway", null);
+        fake.answer("get_insights_for_date", { longest_deep_session: null, most_fragmented_hour: { hour: 15, switch_count: 7 }, rabbit_holes: null });
+        fake.answer("narrate_insights_for_date", "Your <i>afternoon</i> wobbled.");
+        fake.answer("get_distraction_summary", {
+            weekly: { total_secs: 900, days_covered: 7, top_sources: [{ name: "<i>feed</i>.example", secs: 900, sessions: 2, peak_hour: 15, days_present: 2 }] },
+            narration: null,
+            generated_at: null,
+            today: { total_secs: 0, days_covered: 1, top_sources: [] },
+        });
+    });
+    await tab.click('.prefs-tab[data-tab="stats"]');
+    await tab.waitForFunction(() => document.querySelector(".pk-insights-slot")?.textContent.includes("wobbled"));
+    await tab.waitForSelector(".pk-distractions:not([hidden]) .pk-topapps-row");
+    const seen = await tab.evaluate(() => ({
+        insights: document.querySelector(".pk-insights-slot").textContent,
+        pulls: document.querySelector(".pk-distractions .pk-topapps-name").textContent,
+        markup: document.querySelectorAll(".stats-content i").length,
+    }));
+    assert.deepEqual(seen, { insights: "What we noticedYour <i>afternoon</i> wobbled.", pulls: "<i>feed</i>.example 2/7d · 3 PM", markup: 0 });
+    await tab.context().close();
+});
