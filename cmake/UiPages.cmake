@@ -10,14 +10,16 @@
 # false and a warning says what to do. index.html names every script by its content hash, so it
 # changes whenever any page file does: depending on it is enough to re-embed; the target orders the
 # build when the program lives in another directory than the first include of this file.
-include_guard(GLOBAL)
-
 set(PONDRIK_UI_DIR "${PROJECT_SOURCE_DIR}/ui")
 set(PONDRIK_UI_DIST "${CMAKE_BINARY_DIR}/ui/dist")
 find_program(PONDRIK_NODE node)
 
 if(PONDRIK_NODE AND EXISTS "${PONDRIK_UI_DIR}/node_modules/esbuild/package.json")
     set(PONDRIK_UI_PAGES_FOUND TRUE)
+    # Every directory that includes this file sees the variables; the build itself exists once.
+    if(TARGET pondrik_ui_pages)
+        return()
+    endif()
     file(GLOB_RECURSE ui_page_sources CONFIGURE_DEPENDS
         "${PONDRIK_UI_DIR}/src/*" "${PONDRIK_UI_DIR}/index.html" "${PONDRIK_UI_DIR}/styles.css")
     add_custom_command(

@@ -172,6 +172,8 @@ test("coming-soon animals cannot be chosen; an available one is stored at once w
 
 test("saving a name stores it trimmed with the animal and sends character-changed", async () => {
     const page = await picker({ clock: true });
+    // Time stands still between the steps, however slowly the machine runs them.
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
     assert.equal(await page.evaluate(() => localStorage.getItem("pondrik-animal")), null);
     await page.fill("#pet-name-input", "  Snappy  ");
     await page.click("#picker-save-btn");
