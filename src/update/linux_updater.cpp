@@ -74,13 +74,14 @@ Result<void> LinuxUpdater::download_and_install(
     return swap_in_tree(tree, settings_.install_prefix);
 }
 
-Result<std::shared_ptr<Updater>> obtain_updater(const AppContext& context) {
+Result<std::shared_ptr<Updater>> obtain_updater(const UpdaterConfig& config,
+                                                const std::string& running_version) {
     LinuxUpdaterSettings settings;
-    if (context.updater.endpoints.empty())
+    if (config.endpoints.empty())
         return Error{"no update address is configured"};
-    settings.endpoint = context.updater.endpoints.front();
-    settings.pubkey = context.updater.pubkey;
-    settings.running_version = context.identity.version;
+    settings.endpoint = config.endpoints.front();
+    settings.pubkey = config.pubkey;
+    settings.running_version = running_version;
     std::error_code ec;
     auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
     auto prefix = ec ? Result<std::filesystem::path>(

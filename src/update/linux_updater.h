@@ -51,8 +51,9 @@ private:
     std::optional<UpdateOffer> offer_;
 };
 
-// The updater of the running program from the application's configuration: its endpoint, key and
-// version, with the install prefix taken from where the program runs.
-Result<std::shared_ptr<Updater>> obtain_updater(const AppContext& context);
+// The updater of the running program from the application's updater settings (endpoint and key)
+// and its version, with the install prefix taken from where the program runs.
+Result<std::shared_ptr<Updater>> obtain_updater(const UpdaterConfig& config,
+                                                const std::string& running_version);
 
 }  // namespace pondrik
