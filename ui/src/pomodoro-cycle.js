@@ -1,0 +1,202 @@
+// The pet's pomodoro and break cycle, the intent prompt that asks what a block of
+// work is for, and the recovery watch that celebrates a return to focused work.
+// These are methods of PetController (pet-controller.js), which calls them from its
+// frame loop and its state changes.
+import { baseState, isFlowState, isTimedState } from "./pet-states.js";
+
+export const POMODORO_SECS = 1500;
+export const INTENT_PROMPT_SECS = 300;
+export const BREAK_SECS = 300;
+const BREAK_THIRD_SECS = 100;
+const CELEBRATION_MS = 10_000;
+const STREAK_MS = Object.freeze({ momentum: 120_000, answered: 60_000 });
+
+export const BREAK_CLIPS = Object.freeze(["break-stretching", "break-pace", "break-water"]);
+
+// States that count as drifting even when the tired list does not name them.
+const DRIFT_STATES = Object.freeze(["browsing", "chatting", "work-chat", "social", "entertainment"]);
+
+export const INTENT_TEXTS = Object.freeze({
+    focus: Object.freeze([
+        "5 mins in! What are you working on? ✨",
+        "Nice, you're rolling. What's the goal? 🎯",
+        "Locked in! What are you tackling? 💪",
+        "Quick check: what's this block for? 🌱",
+        "You got this. What's the task? 🔥",
+    ]),
+    distract: Object.freeze([
+        "5 min in — quick break, or got pulled in? 🌴",
+        "Hey, breather or distraction? 👀",
+        "Intentional pause, or wandering? 🤔",
+        "Just checking — break time, or sidetracked? ☁️",
+    ]),
+});
+
+export const CELEBRATION_TEXTS = Object.freeze({
+    momentum: Object.freeze([
+        "There you go — settled back in 🌱",
+        "Nice, you found your way back 💛",
+        "Back in the groove. Stay with it 🍃",
+    ]),
+    answered: Object.freeze(["Good job getting back on track! 🎉"]),
+});
+
+function pick(list, random) {
+    const i = Math.min(list.length - 1, Math.floor(random() * list.length));
+    return list[i];
+}
+
+// "focus" or "distract": whether the prompt asks what the work is, or whether the user drifted.
+export function intentPromptKind(state, flowList, tiredList) {
+    if (isFlowState(state, flowList)) return "focus";
+    const base = baseState(state);
+    if ((tiredList ?? []).includes(base) || DRIFT_STATES.includes(base)) return "distract";
+    return "focus";
+}
+
+// The break clip for `secs` into a break after `pomodoroCount` earlier pomodoros today: each
+// third of the break has its clip, and each break starts one clip further along.
+export function breakClipFor(pomodoroCount, secs) {
+    const third = Math.min(Math.floor(secs / BREAK_THIRD_SECS), 2);
+    return BREAK_CLIPS[(third + (pomodoroCount % 3)) % 3];
+}
+
+export const pomodoroCycle = {
+    startBreak(T) {
+        this.isOnBreak = true;
+        this.intentBubbleText = null;
+        this.committedIntentText = null;
+        this.clearRecoveryWatch();
+        this.clearPersistedSession();
+        this.breakStartTime = T;
+        this.preBreakState = this.currentState;
+
+        const durationSecs = Math.round(this.getPomodoroDurationSecs(T));
+        const startTs = new Date(this.host.wallNow() - durationSecs * 1000).toISOString();
+        this.currentPomodoroNumber = this.pomodoroCount + 1;
+        this.callCommand("record_pomodoro", {
+            startTs,
+            durationSecs,
+            primaryState: this.currentState,
+            pomodoroNumber: this.currentPomodoroNumber,
+            focusMode: this.focusConfig.mode,
+        });
+        this.callCommand("record_break_start", {
+            pomodoroNumber: this.currentPomodoroNumber,
+            preBreakState: this.currentState,
+        });
+        this.breakAnimIndex = 0;
+        this.video.onBreakStart(this.currentState, breakClipFor(this.pomodoroCount, 0));
+    },
+
+    tickBreak(T) {
+        const secs = (T - this.breakStartTime) / 1000;
+        const left = Math.max(0, BREAK_SECS - secs);
+        if (left === 0) {
+            this.endBreak(T);
+            return;
+        }
+        const third = Math.min(Math.floor(secs / BREAK_THIRD_SECS), 2);
+        if (third !== this.breakAnimIndex) {
+            this.breakAnimIndex = third;
+            this.video.onBreakCycle(breakClipFor(this.pomodoroCount, secs));
+        }
+        // A break clip that stops is not restarted: the canvas keeps its last picture.
+        const active = this.readyVideo();
+        if (!active) return;
+        const r = this.renderer;
+        r.clear();
+        r.drawVideoFrame(active);
+        r.drawOverlays(this.getStateDurationSecs(T), this.currentState, this.totalFrames, true, left);
+        this.totalFrames += 1;
+    },
+
+    // After the break's time, when a pause begins, or on a wake from sleep during the break.
+    endBreak(T) {
+        this.callCommand("record_break_end", {
+            pomodoroNumber: this.currentPomodoroNumber,
+            durationSecs: Math.round((T - this.breakStartTime) / 1000),
+        });
+        this.isOnBreak = false;
+        this.pomodoroCount += 1;
+        this.video.stop();
+        // The state reported last during the break comes back with fresh clocks and no transition.
+        this.currentState = this.preBreakState;
+        this.stateStartTime = T;
+        this.resetSession(T);
+        if (isTimedState(this.currentState)) this.startSession(T);
+        this.video.preload(this.currentState, this.flowCategories);
+    },
+
+    fireIntentPrompt(T) {
+        this.intentPromptShown = true;
+        const state = this.currentState;
+        const kind = intentPromptKind(state, this.flowCategories, this.tiredCategories);
+        this.intentBubbleText = pick(INTENT_TEXTS[kind], this.host.random);
+        if (this.onIntentPrompt) {
+            try {
+                this.onIntentPrompt(this.pomodoroCount + 1, Math.round(this.getPomodoroDurationSecs(T)), state, kind);
+            } catch (e) {
+                console.error("[pet] intent prompt callback failed:", e);
+            }
+        }
+        if (kind === "distract") this.beginRecoveryWatch("momentum", T);
+    },
+
+    setIntentPromptCallback(callback) {
+        this.onIntentPrompt = callback;
+    },
+
+    isIntentPromptActive() {
+        return this.intentBubbleText !== null;
+    },
+
+    // The user went to answer the prompt: a "momentum" watch has done its job.
+    clearIntentBubble() {
+        this.intentBubbleText = null;
+        if (this.recoveryMode === "momentum") this.clearRecoveryWatch();
+    },
+
+    setCommittedIntent(text) {
+        this.committedIntentText = text;
+    },
+
+    // The user said they got pulled in: celebrate once they settle into flow.
+    enterRecoveryWatch() {
+        this.beginRecoveryWatch("answered", this.host.now());
+    },
+
+    beginRecoveryWatch(mode, T) {
+        this.recoveryMode = mode;
+        this.recoveryStreakStartedAt = isFlowState(this.currentState, this.flowCategories) ? T : null;
+    },
+
+    clearRecoveryWatch() {
+        this.recoveryMode = null;
+        this.recoveryStreakStartedAt = null;
+    },
+
+    updateRecoveryStreak(old, next, T) {
+        if (this.recoveryMode === null) return;
+        const oldFlow = isFlowState(old, this.flowCategories);
+        const nextFlow = isFlowState(next, this.flowCategories);
+        if (nextFlow && !oldFlow) this.recoveryStreakStartedAt = T;
+        else if (oldFlow && !nextFlow) this.recoveryStreakStartedAt = null;
+    },
+
+    checkRecoveryWatch(T) {
+        if (this.recoveryMode === null || this.recoveryStreakStartedAt === null) return;
+        if (!isFlowState(this.currentState, this.flowCategories)) return;
+        if (T - this.recoveryStreakStartedAt >= STREAK_MS[this.recoveryMode]) this.triggerRecoveryCelebration(T);
+    },
+
+    // A fresh pomodoro begins at the moment of the celebration.
+    triggerRecoveryCelebration(T) {
+        const mode = this.recoveryMode;
+        this.clearRecoveryWatch();
+        this.resetSession(T);
+        if (this.focusConfig.crossStateAccumulation && isTimedState(this.currentState)) this.startSession(T);
+        this.stateStartTime = T;
+        this.showSpeechBubble(pick(CELEBRATION_TEXTS[mode], this.host.random), CELEBRATION_MS);
+    },
+};

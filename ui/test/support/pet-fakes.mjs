@@ -1,0 +1,182 @@
+// Fakes for the pet controller's collaborators: a clip player and a renderer that
+// record what they are asked, a fake local storage, and a rig that drives the
+// controller's frame loop on a fake clock.
+if (!globalThis.localStorage) {
+    const items = new Map();
+    globalThis.localStorage = {
+        getItem: (k) => (items.has(k) ? items.get(k) : null),
+        setItem: (k, v) => items.set(k, String(v)),
+        removeItem: (k) => items.delete(k),
+        clear: () => items.clear(),
+    };
+}
+
+const { PetController } = await import("../../src/pet-controller.js");
+
+// Records every operation except the per-frame watchdog; plays along with the phases the
+// controller reads.
+export class FakePlayer {
+    constructor() {
+        this.calls = [];
+        this.phase = "idle";
+        this.video = { readyState: 4 };
+        this.introPending = false;
+        this.hatchingDone = null;
+    }
+    get activeVideo() {
+        return this.phase === "idle" ? null : this.video;
+    }
+    get isPlaying() {
+        return this.phase !== "idle";
+    }
+    get isTransition() {
+        return this.phase === "transition" || this.phase === "flow-transition";
+    }
+    get isFlowActive() {
+        return this.phase === "flow-transition" || this.phase === "flow-loop";
+    }
+    get isIntroPending() {
+        return this.introPending;
+    }
+    pumpWatchdog() {}
+    // Names of the calls, optionally only those of one operation, with their arguments.
+    called(name) {
+        return this.calls.filter(([n]) => n === name).map(([, ...args]) => args);
+    }
+    clearCalls() {
+        this.calls = [];
+    }
+}
+
+const PHASE_AFTER = {
+    stop: "idle",
+    invalidate: "idle",
+    tryStartLoop: "loop",
+    onStateChange: "transition",
+    onFlowTrigger: "flow-loop",
+    onFlowMusicToggle: "flow-loop",
+    onTiredTrigger: "loop",
+    onOveruseTrigger: "loop",
+    tryStartOveruseLoop: "loop",
+    onBreakStart: "loop",
+    onBreakCycle: "loop",
+    startDragLoop: "loop",
+    tryStartDragLoop: "loop",
+    stopDragLoop: "idle",
+};
+for (const name of [
+    ...Object.keys(PHASE_AFTER),
+    "preload", "preloadTired", "preloadBreak", "preloadOveruse", "preloadDrag", "preloadIntro",
+    "preloadHatching", "discardDragSaved", "startIntro", "tryStartIntro", "startHatching",
+]) {
+    FakePlayer.prototype[name] = function (...args) {
+        this.calls.push([name, ...args]);
+        if (name in PHASE_AFTER) this.phase = PHASE_AFTER[name];
+        if (name === "startIntro") {
+            this.phase = "idle";
+            this.introPending = true;
+        }
+        if (name === "startHatching") this.hatchingDone = args[0];
+    };
+}
+
+export class FakeRenderer {
+    constructor() {
+        this.calls = [];
+    }
+    called(name) {
+        return this.calls.filter(([n]) => n === name).map(([, ...args]) => args);
+    }
+}
+for (const name of ["clear", "drawVideoFrame", "drawOverlays", "drawSpeechBubble"]) {
+    FakeRenderer.prototype[name] = function (...args) {
+        this.calls.push([name, ...args]);
+    };
+}
+
+export const WALL_START = Date.UTC(2026, 11, 17, 9, 0, 0);
+
+/**
+ * A controller on fake clocks. `step(ms)` moves both clocks and runs the scheduled frame;
+ * `advance(ms)` does so in steps of one second. `commands` lists the commands sent.
+ * The loop is running. Options: persistSession, pomodoroCount (the answer to get_todays_pomodoro_count, or an
+ * Error to reject), wall (wall-clock start), mode.
+ */
+export async function makeRig({ persistSession = false, pomodoroCount = 0, wall = WALL_START, mode } = {}) {
+    const clock = { perf: 1000, wall };
+    const commands = [];
+    const timers = new Map();
+    let nextTimer = 1;
+    let scheduled = null;
+    const video = new FakePlayer();
+    const renderer = new FakeRenderer();
+    const ctl = new PetController(null, {
+        persistSession,
+        video,
+        renderer,
+        invoke: (name, args) => {
+            commands.push([name, args]);
+            if (name === "get_todays_pomodoro_count") {
+                return pomodoroCount instanceof Error ? Promise.reject(pomodoroCount.message) : Promise.resolve(pomodoroCount);
+            }
+            return Promise.resolve(null);
+        },
+        now: () => clock.perf,
+        wallNow: () => clock.wall,
+        requestFrame: (cb) => {
+            scheduled = cb;
+            return 1;
+        },
+        cancelFrame: () => {
+            scheduled = null;
+        },
+        setTimer: (fn, ms) => {
+            timers.set(nextTimer, { fn, at: clock.perf + ms });
+            return nextTimer++;
+        },
+        clearTimer: (id) => timers.delete(id),
+        random: () => 0,
+    });
+    // Let the pomodoro count arrive.
+    await new Promise((resolve) => setImmediate(resolve));
+    if (mode) ctl.setFocusMode(mode);
+    ctl.start();
+
+    const rig = {
+        ctl,
+        video,
+        renderer,
+        commands,
+        clock,
+        sent(name) {
+            return commands.filter(([n]) => n === name).map(([, args]) => args);
+        },
+        // Moves the clocks by ms (the wall clock by `wallMs`, default the same) and runs a frame.
+        step(ms, wallMs = ms) {
+            clock.perf += ms;
+            clock.wall += wallMs;
+            for (const [id, t] of [...timers]) {
+                if (t.at <= clock.perf) {
+                    timers.delete(id);
+                    t.fn();
+                }
+            }
+            if (scheduled) {
+                const cb = scheduled;
+                scheduled = null;
+                cb(clock.perf);
+            }
+        },
+        advance(ms) {
+            for (let left = ms; left > 0; left -= 1000) rig.step(Math.min(1000, left));
+        },
+        // Moves the clocks without running frames (the page is between frames or in the background).
+        idle(ms) {
+            clock.perf += ms;
+            clock.wall += ms;
+        },
+        stateSecs: () => ctl.getStateDurationSecs(),
+        pomodoroSecs: () => ctl.getPomodoroDurationSecs(),
+    };
+    return rig;
+}

@@ -1,0 +1,321 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+
+import { makeRig } from "../support/pet-fakes.mjs";
+import { focusModeConfig, graceWindowMs, tiredClipMap } from "../../src/pet-controller.js";
+
+const approx = (actual, expected, label) => assert.ok(Math.abs(actual - expected) < 1e-6, `${label}: ${actual} ≠ ${expected}`);
+
+test("grace window grows with the time spent, longest for flow states", () => {
+    const cases = [
+        // accumulated ms, state, multiplier, flow list, window ms
+        [10_000, "coding", 1, undefined, 5_000],
+        [30_000, "browsing", 1, undefined, 5_000],
+        [200_000, "coding", 1, undefined, 21_667],
+        [200_000, "coding", 0.5, undefined, 10_833],
+        [200_000, "coding", 2, undefined, 43_333],
+        [600_000, "coding-music", 1, undefined, 60_000],
+        [3_600_000, "writing", 1, undefined, 60_000],
+        [165_000, "browsing", 1, undefined, 10_000],
+        [400_000, "browsing", 1, undefined, 15_000],
+        [165_000, "browsing", 1, ["browsing"], 18_750],
+        [200_000, "coding", 1, ["writing"], 11_296],
+    ];
+    for (const [ms, state, m, flow, expected] of cases) {
+        assert.equal(graceWindowMs(ms, state, m, flow), expected, `${ms} ${state} ×${m} ${JSON.stringify(flow)}`);
+    }
+});
+
+test("focus modes and tired clips", () => {
+    assert.deepEqual(focusModeConfig("monk"), { mode: "monk", crossStateAccumulation: false, graceMultiplier: 0.5 });
+    assert.deepEqual(focusModeConfig("chill"), { mode: "chill", crossStateAccumulation: true, graceMultiplier: 2 });
+    assert.equal(focusModeConfig("toString"), null);
+    assert.deepEqual(
+        [...tiredClipMap(undefined)],
+        [["browsing", "browsing-tired"], ["chatting", "chatting-tired"], ["work-chat", "work-chat-tired"]],
+    );
+    assert.deepEqual([...tiredClipMap(["work-chat", "social", "coding"])], [["work-chat", "work-chat-tired"]]);
+    assert.deepEqual([...tiredClipMap([])], []);
+});
+
+test("coming back to a state within its grace window keeps its clock", async (t) => {
+    const cases = [
+        // mode, seconds away, state seconds expected right after coming back
+        ["normal", 21, 200],
+        ["normal", 22, 0],
+        ["monk", 10, 200],
+        ["monk", 11, 0],
+        ["chill", 43, 200],
+        ["chill", 44, 0],
+    ];
+    for (const [mode, away, expected] of cases) {
+        await t.test(`${mode}, ${away} s away`, async () => {
+            const rig = await makeRig({ mode });
+            await rig.ctl.setState("coding");
+            rig.idle(200_000);
+            await rig.ctl.setState("browsing");
+            rig.idle(away * 1000);
+            await rig.ctl.setState("coding");
+            approx(rig.stateSecs(), expected, "state seconds");
+        });
+    }
+});
+
+test("a music variant keeps the state clock and, in flow, only swaps the flow clip", async () => {
+    const rig = await makeRig();
+    await rig.ctl.setState("coding");
+    rig.idle(100_000);
+    rig.video.phase = "flow-loop";
+    rig.video.clearCalls();
+    await rig.ctl.setState("coding-music");
+    approx(rig.stateSecs(), 100, "state seconds");
+    assert.deepEqual(rig.video.called("onFlowMusicToggle"), [["coding", "coding-music"]]);
+    assert.deepEqual(rig.video.called("onStateChange"), []);
+    assert.deepEqual(rig.video.called("stop"), []);
+});
+
+test("cross-state modes keep one session across timed states and short rests", async (t) => {
+    const cases = [
+        // mode, seconds idle between coding and writing, pomodoro seconds after arriving in writing
+        ["normal", 5, 600],
+        ["normal", 60, 600],
+        ["normal", 61, 0],
+        ["chill", 120, 600],
+        ["focused", 5, 0],
+    ];
+    for (const [mode, rest, expected] of cases) {
+        await t.test(`${mode}, ${rest} s idle`, async () => {
+            const rig = await makeRig({ mode });
+            await rig.ctl.setState("coding");
+            rig.idle(600_000);
+            await rig.ctl.setState("idle");
+            rig.idle(rest * 1000);
+            await rig.ctl.setState("writing");
+            approx(rig.pomodoroSecs(), expected, "pomodoro seconds");
+        });
+    }
+});
+
+test("in focused mode the pomodoro follows the state clock", async () => {
+    const rig = await makeRig({ mode: "focused" });
+    await rig.ctl.setState("coding");
+    rig.idle(300_000);
+    await rig.ctl.setState("writing");
+    approx(rig.pomodoroSecs(), 0, "after leaving coding");
+    rig.idle(10_000);
+    await rig.ctl.setState("coding");
+    approx(rig.pomodoroSecs(), 300, "back in coding within the window");
+});
+
+test("a focus mode chosen while working starts a fresh pomodoro that runs", async () => {
+    const rig = await makeRig({ mode: "focused" });
+    await rig.ctl.setState("coding");
+    rig.idle(100_000);
+    rig.ctl.setFocusMode("normal");
+    rig.idle(30_000);
+    approx(rig.pomodoroSecs(), 30, "pomodoro seconds");
+    rig.ctl.setFocusMode("turbo");
+    assert.equal(rig.ctl.focusConfig.mode, "normal");
+});
+
+test("tired, flow and their one-time triggers", async () => {
+    const rig = await makeRig();
+    await rig.ctl.setState("browsing");
+    rig.advance(299_000);
+    assert.deepEqual(rig.video.called("onTiredTrigger"), []);
+    rig.advance(2_000);
+    assert.deepEqual(rig.video.called("onTiredTrigger"), [["browsing", "browsing-tired"]]);
+    rig.advance(60_000);
+    assert.equal(rig.video.called("onTiredTrigger").length, 1);
+
+    const flow = await makeRig({ mode: "monk" });
+    await flow.ctl.setState("coding");
+    flow.advance(599_000);
+    assert.deepEqual(flow.video.called("onFlowTrigger"), []);
+    // The flow clip is not ready yet: it is asked again on the next frames.
+    flow.video.onFlowTrigger = function (state) {
+        this.calls.push(["onFlowTrigger", state]);
+    };
+    flow.advance(3_000);
+    assert.equal(flow.video.called("onFlowTrigger").length, 3);
+    assert.deepEqual(flow.video.called("onTiredTrigger"), []);
+});
+
+test("a tired list that leaves a state out keeps it from tiring", async () => {
+    const rig = await makeRig();
+    rig.ctl.setWorkProfile(["coding"], ["chatting"]);
+    await rig.ctl.setState("browsing");
+    rig.advance(400_000);
+    assert.deepEqual(rig.video.called("onTiredTrigger"), []);
+});
+
+test("overuse counts on across short absences and starts over after long ones", async (t) => {
+    const cases = [
+        // seconds in front, seconds away, seconds back in front before it triggers
+        [240, 20, 60],
+        [240, 30, 60],
+        [240, 40, 300],
+    ];
+    for (const [first, away, rest] of cases) {
+        await t.test(`${first} s, away ${away} s`, async () => {
+            const rig = await makeRig();
+            await rig.ctl.setState("social");
+            rig.ctl.setOveruseActive(true);
+            rig.advance(first * 1000);
+            rig.ctl.setOveruseActive(false);
+            rig.advance(away * 1000);
+            rig.ctl.setOveruseActive(true);
+            rig.advance((rest - 1) * 1000);
+            assert.deepEqual(rig.video.called("onOveruseTrigger"), [], "not yet");
+            rig.advance(1000);
+            assert.equal(rig.video.called("onOveruseTrigger").length, 1, "triggered");
+            assert.equal(rig.ctl.tiredTriggered, true);
+        });
+    }
+});
+
+test("triggered overuse: leaving brings the state back, returning soon brings the overuse loop back at once", async () => {
+    const rig = await makeRig();
+    await rig.ctl.setState("social");
+    rig.ctl.setOveruseActive(true);
+    rig.advance(300_000);
+    assert.equal(rig.ctl.overuseTriggered, true);
+    // While triggered, state changes move the clocks but leave the overuse loop on screen.
+    rig.video.clearCalls();
+    await rig.ctl.setState("browsing");
+    assert.equal(rig.ctl.currentState, "browsing");
+    assert.deepEqual(rig.video.calls, []);
+
+    rig.ctl.setOveruseActive(false);
+    assert.deepEqual(rig.video.called("stop").length, 1);
+    assert.deepEqual(rig.video.called("preload").at(-1), ["browsing", undefined]);
+    rig.advance(10_000);
+    rig.video.clearCalls();
+    rig.ctl.setOveruseActive(true);
+    assert.equal(rig.video.called("onOveruseTrigger").length, 1);
+
+    rig.ctl.resetOveruse();
+    assert.equal(rig.ctl.overuseActive, false);
+    assert.equal(rig.ctl.overuseTriggered, false);
+    assert.equal(rig.video.called("stop").length, 1);
+});
+
+test("state changes: transitions, forced changes and preloads", async () => {
+    const rig = await makeRig();
+    await rig.ctl.setState("browsing");
+    assert.deepEqual(rig.video.called("onStateChange"), [["idle", "browsing"]]);
+    assert.deepEqual(rig.video.called("preloadTired"), [["browsing", "browsing-tired"]]);
+    assert.deepEqual(rig.video.called("preloadBreak"), [["browsing", ["break-stretching", "break-pace", "break-water"]]]);
+
+    rig.video.clearCalls();
+    await rig.ctl.setState("browsing");
+    assert.deepEqual(rig.video.calls, [], "a repeated state changes nothing");
+
+    rig.idle(50_000);
+    await rig.ctl.setState("browsing", true);
+    assert.deepEqual(rig.video.calls.map(([n]) => n), ["invalidate", "stop", "preloadTired", "preloadBreak", "preload"]);
+    approx(rig.stateSecs(), 0, "a forced change restarts the clock");
+
+    rig.video.clearCalls();
+    await rig.ctl.setState("idle");
+    assert.deepEqual(rig.video.called("preloadBreak"), [], "untimed states have no break");
+});
+
+test("while dragging a state change only forgets the clip saved for after the drag", async () => {
+    const rig = await makeRig();
+    rig.ctl.startDragging();
+    rig.video.clearCalls();
+    await rig.ctl.setState("coding");
+    assert.deepEqual(rig.video.calls, [["discardDragSaved"]]);
+    assert.equal(rig.ctl.currentState, "coding");
+    rig.ctl.stopDragging();
+    assert.deepEqual(rig.video.called("preload"), [["coding", undefined]]);
+});
+
+test("pause shows the pet asleep, ignores states and restarts the clock on resume", async () => {
+    const rig = await makeRig();
+    await rig.ctl.setState("coding");
+    rig.advance(100_000);
+    rig.ctl.enterPause("Sleeping… 💤");
+    await rig.ctl.setState("browsing");
+    const overlays = rig.renderer.called("drawOverlays").length;
+    rig.step(1000);
+    assert.equal(rig.ctl.currentState, "sleeping");
+    assert.equal(rig.ctl.pauseActive, true);
+    rig.step(1000);
+    assert.deepEqual(rig.renderer.called("drawSpeechBubble").at(-1), ["Sleeping… 💤"]);
+    rig.advance(60_000);
+    assert.equal(rig.renderer.called("drawOverlays").length, overlays, "no power bar or timer while paused");
+    assert.equal(rig.ctl.intentPromptShown, false, "no prompt while paused");
+    rig.ctl.exitPause();
+    approx(rig.stateSecs(), 0, "state clock after resume");
+    await rig.ctl.setState("coding", true);
+    assert.equal(rig.ctl.currentState, "coding");
+    approx(rig.pomodoroSecs(), 0, "pomodoro after resume");
+});
+
+test("painting follows the frame gate and shows the bubble by priority", async () => {
+    const rig = await makeRig();
+    let onFrame = null;
+    rig.video.video = { readyState: 4, requestVideoFrameCallback: (cb) => (onFrame = cb) };
+    await rig.ctl.setState("coding");
+    rig.step(100);
+    const painted = rig.renderer.called("drawVideoFrame").length;
+    rig.step(100);
+    assert.equal(rig.renderer.called("drawVideoFrame").length, painted, "nothing new to paint");
+    onFrame();
+    rig.step(100);
+    assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 1, "a new video frame");
+    rig.step(1000);
+    assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 2, "the clock's second changed");
+
+    rig.ctl.showSpeechBubble("hello", 1000);
+    rig.step(100);
+    assert.deepEqual(rig.renderer.called("drawSpeechBubble").at(-1), ["hello"]);
+    rig.ctl.intentBubbleText = "what now?";
+    rig.step(100);
+    assert.deepEqual(rig.renderer.called("drawSpeechBubble").at(-1), ["what now?"]);
+    rig.ctl.setCommittedIntent("ship it");
+    rig.step(100);
+    assert.deepEqual(rig.renderer.called("drawSpeechBubble").at(-1), ["ship it"]);
+    rig.ctl.setCommittedIntent(null);
+    rig.ctl.intentBubbleText = null;
+    rig.step(2000);
+    const before = rig.renderer.called("drawSpeechBubble").length;
+    rig.step(100);
+    assert.equal(rig.renderer.called("drawSpeechBubble").length, before, "the speech bubble expired");
+
+    const overlays = rig.renderer.called("drawOverlays").at(-1);
+    assert.equal(overlays[1], "coding");
+    assert.equal(overlays[3], false, "not on a break");
+    assert.equal(typeof overlays[7], "number", "pomodoro seconds in a cross-state mode");
+});
+
+test("the intro ends after 3 s without a clip and starts fresh clocks", async () => {
+    const rig = await makeRig();
+    rig.ctl.playIntro("coding");
+    rig.ctl.start();
+    assert.equal(rig.ctl.isRunning(), true);
+    assert.deepEqual(rig.video.called("startIntro"), [[]]);
+    await rig.ctl.setState("writing");
+    assert.equal(rig.ctl.currentState, "writing");
+    assert.deepEqual(rig.video.called("onStateChange"), [], "no transition during the intro");
+    rig.advance(3000);
+    assert.equal(rig.ctl.introActive, true);
+    rig.step(100);
+    assert.equal(rig.ctl.introActive, false);
+    approx(rig.stateSecs(), 0, "state clock");
+    assert.equal(rig.ctl.sessionActive, true);
+    rig.ctl.stop();
+    assert.equal(rig.ctl.isRunning(), false);
+});
+
+test("hatching reports its end through the callback", async () => {
+    const rig = await makeRig();
+    let done = 0;
+    rig.ctl.playHatching(() => done++);
+    assert.equal(rig.ctl.introActive, true);
+    rig.video.hatchingDone();
+    assert.equal(rig.ctl.introActive, false);
+    assert.equal(done, 1);
+});
