@@ -7,6 +7,8 @@
 // Times are milliseconds on the page's monotonic clock (the animation frame's time
 // stamp, or `now()` of the same clock); only the snapshot's age and the sleep check
 // read the wall clock.
+import { ClipPlayer } from "./clip-player.js";
+import { PetRenderer } from "./canvas-renderer.js";
 import { invoke } from "./platform.js";
 import { baseState, isFlowState, isTimedState, sameBase } from "./pet-states.js";
 import { BREAK_CLIPS, INTENT_PROMPT_SECS, POMODORO_SECS, pomodoroCycle } from "./pomodoro-cycle.js";
@@ -95,9 +97,9 @@ function browserHost() {
 export class PetController {
     /**
      * @param {HTMLCanvasElement} canvas
-     * @param {object} options `persistSession` (default false), `renderer` (the canvas's
-     *   PetRenderer), `video` (a ClipPlayer); for tests, any member of the host: `invoke`, `now`,
-     *   `wallNow`, `requestFrame`, `cancelFrame`, `setTimer`, `clearTimer`, `random`.
+     * @param {object} [options] `persistSession` (default false); `renderer` and `video` (the
+     *   clip player), made here when not given; for tests, any member of the host: `invoke`,
+     *   `now`, `wallNow`, `requestFrame`, `cancelFrame`, `setTimer`, `clearTimer`, `random`.
      */
     constructor(canvas, options = {}) {
         const { persistSession = false, renderer, video, ...hostOverrides } = options;
@@ -105,9 +107,8 @@ export class PetController {
         const now = this.host.now();
 
         // drawing
-        if (!renderer || !video) throw new Error("PetController needs its renderer and clip player");
-        this.renderer = renderer;
-        this.video = video;
+        this.renderer = renderer ?? new PetRenderer(canvas);
+        this.video = video ?? new ClipPlayer();
         this.animFrameId = null;
         this.totalFrames = 0;
         this.paintVideo = null;
