@@ -157,6 +157,11 @@ test("Day and Week switch the header; next is disabled at the newest", async () 
         await page.evaluate(() => [...document.querySelectorAll(".pk-view-tab.on")].map((b) => b.textContent)),
         ["Day"],
     );
+
+    // The privacy footer leads to the Rules tab.
+    assert.equal(await page.locator(".stats-privacy-footer").textContent(), "All activity data stays on this computer. Manage privacy");
+    await page.click(".stats-privacy-link");
+    await page.waitForFunction(() => document.querySelector(".prefs-tab.active")?.dataset.tab === "rules");
     await page.context().close();
 });
 
