@@ -130,6 +130,8 @@ test("onboarding is focused, not replaced, when it is already open", async () =>
 
 test("a creation that never confirms times out after 5 s; the next open of the label goes ahead", async () => {
     const page = await petPage({ clock: true });
+    // Only runFor moves time, however slowly the machine runs the steps.
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
     await page.evaluate(() => __fakePlatform.answer("plugin:webview|create_webview_window", () => new Promise(() => {})));
     const first = page.evaluate(() => __pages.openUIWindow("intent", "1:0:idle:focus").then(() => "done"));
     await page.clock.runFor(4900);
