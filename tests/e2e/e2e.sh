@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# e2e.sh PONDRIK: starts the program on the current X display (run it through
+# e2e.sh PONDRIK PROBE: starts the program on the current X display (run it through
 # tests/support/with-xvfb.sh), each case with a fresh XDG_DATA_HOME, and checks what it did.
 set -uo pipefail
 program=$1
+# The program with a pet page that notes each event reaching it in goal_state.json ("fired_kinds").
+probe=$2
 tmp=$(mktemp -d)
-pid=
+pid= term=
 cleanup() {
+    [ -n "$term" ] && kill "$term" 2>/dev/null
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     rm -rf "$tmp"
 }
@@ -17,14 +20,32 @@ fail() {
     exit 1
 }
 
-# start NAME [config.json text]: a fresh data directory, then the program in the background.
-start() {
+# prepare NAME [config.json text]: a fresh data directory.
+prepare() {
     run="$tmp/$1"
     data="$run/data/com.brightfen.pondrik"
     mkdir -p "$data"
     [ -n "${2:-}" ] && printf '%s' "$2" >"$data/config.json"
-    XDG_DATA_HOME="$run/data" "$program" </dev/null >"$run/out" 2>"$run/err" &
+    return 0
+}
+# launch [PROGRAM]: the program (or the probe) in the background on the prepared directory.
+launch() {
+    XDG_DATA_HOME="$run/data" "${1:-$program}" </dev/null >"$run/out" 2>"$run/err" &
     pid=$!
+}
+start() {
+    prepare "$@"
+    launch
+}
+# has_record PATTERN: a line of today's day log matches PATTERN (grep -E).
+has_record() { cat "$data"/sessions/*.jsonl 2>/dev/null | grep -Eq "$1"; }
+# page_got EVENT: the probe's pet page noted EVENT.
+page_got() { grep -q "\"$1\"" "$data/goal_state.json" 2>/dev/null; }
+# quit: ends the program the way the window manager would ask, and waits for it.
+quit() {
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
 }
 # wait_for SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; fails after
 # SECONDS or when the program has ended.
@@ -111,5 +132,50 @@ for _ in 1 2 3; do
 done
 expect_exit 0
 [ ! -s "$run/out" ] || fail "standard output is not empty: $(head -c 300 "$run/out")"
+
+# --- A pause whose deadline passed while the program was not running ends at the first pass.
+prepare expired '{"llm_enabled": false}'
+printf '{"until_secs": 1}' >"$data/pause_state.json"
+launch
+wait_for 15 has_record '"type":"pause-end"' || fail "no pause-end record"
+wait_for 5 grep -qx '{}' "$data/pause_state.json" || fail "pause state: $(cat "$data/pause_state.json")"
+quit
+
+# --- A timed pause that runs out while the pet page listens: "tracking-resumed" reaches the page.
+# The page must be listening before the deadline; how long it takes to get there on this machine
+# now is measured first, so that a busy machine gets a later deadline.
+prepare warmup '{"llm_enabled": false}'
+began=$SECONDS
+launch "$probe"
+wait_for 60 page_got ready || fail "the probe page did not start"
+load_secs=$((SECONDS - began + 1))
+quit
+prepare resumed '{"llm_enabled": false}'
+deadline=$(($(date +%s) + 2 * load_secs + 3))
+printf '{"until_secs": %d}' "$deadline" >"$data/pause_state.json"
+launch "$probe"
+wait_for 60 page_got ready || fail "the probe page did not start"
+[ "$(date +%s)" -lt "$deadline" ] || fail "the page was not ready before the deadline (machine too busy)"
+wait_for 30 page_got tracking-resumed || fail "tracking-resumed did not reach the pet page: $(cat "$data/goal_state.json")"
+has_record '"type":"pause-end"' || fail "no pause-end record"
+quit
+
+# --- A terminal in front is coding. The monitor samples every 2 s; the wait allows for a busy machine.
+start coding '{"llm_enabled": false}'
+pet_window >/dev/null
+xterm -title e2e-terminal -e sleep 120 &
+term=$!
+terminal_active() {
+    local t
+    t=$(xdotool search --onlyvisible --name '^e2e-terminal$' 2>/dev/null | head -n1) || return 1
+    [ -n "$t" ] || return 1
+    xdotool windowactivate "$t" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$t" ]
+}
+wait_for 30 terminal_active || fail "the terminal did not become active"
+wait_for 10 has_record '"type":"activity".*"state":"coding"' || fail "no coding record: $(tail -n 3 "$data"/sessions/*.jsonl)"
+kill "$term" 2>/dev/null
+term=
+quit
 
 echo "program e2e: all checks passed"

@@ -1,0 +1,22 @@
+// The pet page of the probe program: notes every event of the backend that reaches it in the
+// goal state file (through the real command), where the end-to-end test reads it.
+import * as platform from "./platform.js";
+
+const EVENTS = [
+    "tracking-resumed",
+    "tracking-paused",
+    "animation-state-changed",
+    "toggle-click-through",
+    "open-preferences",
+];
+const received = [];
+let writing = Promise.resolve();
+
+function note(name) {
+    received.push(name);
+    const args = { day: "probe", lastNudgeAt: received.length, firedKinds: [...received] };
+    writing = writing.then(() => platform.invoke("set_goal_nudge_state", { args })).catch((e) => console.log("probe: " + e));
+}
+
+// "ready" once every listener is registered: events emitted from then on must arrive.
+Promise.all(EVENTS.map((name) => platform.listen(name, () => note(name)))).then(() => note("ready"));
