@@ -73,7 +73,7 @@ const TIRED_CAPABLE = Object.freeze(["browsing", "chatting", "work-chat"]);
 // State -> its tired clip. Only browsing and the two chats have tired clips; the
 // tired list can only narrow them.
 export function tiredClipMap(tiredList) {
-    const states = tiredList == null ? TIRED_CAPABLE : TIRED_CAPABLE.filter((s) => tiredList.includes(s));
+    const states = Array.isArray(tiredList) ? TIRED_CAPABLE.filter((s) => tiredList.includes(s)) : TIRED_CAPABLE;
     return new Map(states.map((s) => [s, `${s}-tired`]));
 }
 
@@ -208,13 +208,15 @@ export class PetController {
         return at ?? this.host.now();
     }
 
+    // A frame's time stamp may lie a little before the `now()` at which a state change set the
+    // clock; the pet's clocks never read below zero.
     getStateDurationSecs(at) {
-        return (this.clockNow(at) - this.stateStartTime) / 1000;
+        return Math.max(0, this.clockNow(at) - this.stateStartTime) / 1000;
     }
 
     getSessionDurationSecs(at) {
         if (!this.sessionActive) return this.sessionPausedMs / 1000;
-        return (this.sessionPausedMs + this.clockNow(at) - this.sessionStartTime) / 1000;
+        return (this.sessionPausedMs + Math.max(0, this.clockNow(at) - this.sessionStartTime)) / 1000;
     }
 
     getPomodoroDurationSecs(at) {

@@ -50,7 +50,7 @@ function pick(list, random) {
 export function intentPromptKind(state, flowList, tiredList) {
     if (isFlowState(state, flowList)) return "focus";
     const base = baseState(state);
-    if ((tiredList ?? []).includes(base) || DRIFT_STATES.includes(base)) return "distract";
+    if ((Array.isArray(tiredList) && tiredList.includes(base)) || DRIFT_STATES.includes(base)) return "distract";
     return "focus";
 }
 

@@ -36,6 +36,7 @@ test("focus modes and tired clips", () => {
     );
     assert.deepEqual([...tiredClipMap(["work-chat", "social", "coding"])], [["work-chat", "work-chat-tired"]]);
     assert.deepEqual([...tiredClipMap([])], []);
+    assert.equal(tiredClipMap("browsing").size, 3, "a list that is not one counts as none");
 });
 
 test("coming back to a state within its grace window keeps its clock", async (t) => {
@@ -116,6 +117,13 @@ test("a focus mode chosen while working starts a fresh pomodoro that runs", asyn
     approx(rig.pomodoroSecs(), 30, "pomodoro seconds");
     rig.ctl.setFocusMode("turbo");
     assert.equal(rig.ctl.focusConfig.mode, "normal");
+});
+
+test("a frame stamped just before a state change reads zero, not a negative time", async () => {
+    const rig = await makeRig();
+    await rig.ctl.setState("coding");
+    assert.equal(rig.ctl.getStateDurationSecs(rig.clock.perf - 16), 0);
+    assert.equal(rig.ctl.getPomodoroDurationSecs(rig.clock.perf - 16), 0);
 });
 
 test("tired, flow and their one-time triggers", async () => {
