@@ -195,27 +195,27 @@ params::OptionalArg<T> optional_arg(const char* key) {
     return {key};
 }
 
-// Runs one call: obtains `specs` in order, calls `fn` with them and answers with its result.
-template <class Fn, class... Specs>
-void run_command(CommandCall& call, const Fn& fn, const Specs&... specs) {
-    std::tuple<std::optional<typename Specs::Held>...> held;
+// Runs one call: obtains `readers` in order, calls `fn` with them and answers with its result.
+template <class Fn, class... Readers>
+void run_command(CommandCall& call, const Fn& fn, const Readers&... readers) {
+    std::tuple<std::optional<typename Readers::Held>...> held;
     bool obtained = [&]<std::size_t... I>(std::index_sequence<I...>) {
         // && stops at the first parameter that cannot be had.
-        return ((std::get<I>(held) = specs.obtain(call)).has_value() && ...);
+        return ((std::get<I>(held) = readers.obtain(call)).has_value() && ...);
     }
-    (std::index_sequence_for<Specs...>{});
+    (std::index_sequence_for<Readers...>{});
     if (!obtained) {
         return;
     }
     auto invoke = [&]<std::size_t... I>(std::index_sequence<I...>)->decltype(auto) {
-        return fn(Specs::pass(*std::get<I>(held))...);
+        return fn(Readers::pass(*std::get<I>(held))...);
     };
-    using R = decltype(invoke(std::index_sequence_for<Specs...>{}));
+    using R = decltype(invoke(std::index_sequence_for<Readers...>{}));
     if constexpr (std::is_void_v<R>) {
-        invoke(std::index_sequence_for<Specs...>{});
+        invoke(std::index_sequence_for<Readers...>{});
         call.resolve("null");
     } else {
-        params::answer(call, invoke(std::index_sequence_for<Specs...>{}));
+        params::answer(call, invoke(std::index_sequence_for<Readers...>{}));
     }
 }
 

@@ -9,7 +9,7 @@ const { chronological, hourlyKindMinutes, hourlySwitches, pomodoroStartsByHour, 
     "../../src/week-charts.js"
 );
 
-const day = (dateStr, spec) => withDate(statsDay(dateStr, spec));
+const day = (dateStr, shape) => withDate(statsDay(dateStr, shape));
 
 test("the days run oldest first, at most the last seven (or fourteen)", () => {
     const keys = Array.from({ length: 9 }, (_, i) => `2026-12-${String(17 - i).padStart(2, "0")}`);
