@@ -53,7 +53,8 @@ Result<void> check_replaceable(const fs::path& prefix, const fs::path& new_tree,
         if (it.depth() >= 1)
             it.disable_recursion_pending();
         fs::path relative = it->path().lexically_relative(prefix);
-        if (!fs::exists(fs::symlink_status(new_tree / relative))) {
+        std::error_code missing;
+        if (!fs::exists(fs::symlink_status(new_tree / relative, missing))) {
             return Error{quote_path(prefix) + " holds " + quote_path(relative.string()) +
                          ", which the update lacks: it is not the program's own folder"};
         }
