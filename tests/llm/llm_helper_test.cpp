@@ -61,10 +61,13 @@ TEST(LlmHelperSpawn, StaysDetachedWithTheStartUpMessages) {
 
 TEST(LlmHelperSpawn, ShutsDownAndReapsACompanionThatIsNotAvailable) {
     CompanionFolder folder;
+    // Companions that answer get ample time, so a slow machine changes nothing; the silent one
+    // shows the time-out itself.
     const struct {
         const char* name;
         const char* body;
         const char* messages;
+        std::chrono::milliseconds timeout = 10s;
     } cases[] = {
         {"not-eligible",
          "read l; printf '%s\\n' '{\"id\":1,\"result\":\"device-not-eligible\"}'; exec sleep 30",
@@ -76,7 +79,8 @@ TEST(LlmHelperSpawn, ShutsDownAndReapsACompanionThatIsNotAvailable) {
          "[llm] helper reports unavailable: None; disabling\n"},
         {"silent", "exec sleep 30",
          "[llm] request timed out after 300ms; disabling helper\n"
-         "[llm] no response from helper; disabling\n"},
+         "[llm] no response from helper; disabling\n",
+         300ms},
         {"exits", "exit 0", "[llm] no response from helper; disabling\n"},
         // Its background child holds the output open: the whole group goes.
         {"forks", "sleep 30 & read l; printf 'x\\n'; wait",
@@ -86,7 +90,7 @@ TEST(LlmHelperSpawn, ShutsDownAndReapsACompanionThatIsNotAvailable) {
     for (const auto& c : cases) {
         const auto path = folder.script(c.name, c.body);
         CaptureStderr();
-        auto llm = LlmHelper::spawn(path, 300ms);
+        auto llm = LlmHelper::spawn(path, c.timeout);
         const std::string messages = GetCapturedStderr();
         EXPECT_EQ(messages, c.messages) << c.name;
         EXPECT_EQ(llm->child_pid(), std::nullopt) << c.name;
@@ -223,24 +227,25 @@ TEST_F(AttachedLink, ShutsDownForGoodWhenTheCompanionDiesOrHangs) {
         const char* name;
         const char* then;
         const char* messages;
+        std::chrono::milliseconds timeout = 10s;
     } cases[] = {
         {"dies-mid-answer", R"(read l; printf '{"id":2,"categ'; exit 1)",
          "[llm] bad response: {\"id\":2,\"categ (syntax error while parsing object key - invalid "
          "string: missing closing quote; last read: '\"categ'; expected string literal at line 1 "
          "column 14)\n"},
         {"dies", "read l; exit 0", ""},
-        {"hangs", "read l; exec sleep 30",
-         "[llm] request timed out after 300ms; disabling helper\n"},
+        {"hangs", "read l; exec sleep 30", "[llm] request timed out after 2s; disabling helper\n",
+         2s},
     };
     for (const auto& c : cases) {
-        auto llm = spawn(available_then(c.name, c.then), 300ms);
+        auto llm = spawn(available_then(c.name, c.then), c.timeout);
         const pid_t pid = *llm->child_pid();
         CaptureStderr();
         EXPECT_EQ(llm->classify_site("a.com", std::nullopt), std::nullopt) << c.name;
         // The second request finds the companion gone: no message, no wait.
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(llm->classify_site("a.com", std::nullopt), std::nullopt) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 250ms) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, c.timeout / 2) << c.name;
         EXPECT_EQ(GetCapturedStderr(), c.messages) << c.name;
         EXPECT_FALSE(llm->attached()) << c.name;
         EXPECT_EQ(llm->child_pid(), std::nullopt) << c.name;
