@@ -57,6 +57,9 @@ public:
     // Fails when the picture cannot be decoded or no tray can be shown.
     virtual ErrorText create_tray(const TrayOptions& tray) = 0;
     virtual void add_menu_event_handler(Handler handler) = 0;
+    // Pops the application menu up over the window `label` without a click, for a user who cannot
+    // reach it otherwise (no tray, the window ignoring the mouse). Does nothing without either.
+    virtual void popup_app_menu_at(const std::string& label) = 0;
 };
 
 }  // namespace pondrik

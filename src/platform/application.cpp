@@ -68,9 +68,9 @@ void Application::Impl::register_schemes() {
 Application::Application(ApplicationOptions options)
     : impl_(std::make_unique<Impl>(std::move(options))) {
     MainThread::set_current();
-    // Not unique on the session bus: a relaunch starts the new process while the old one ends.
-    impl_->gtk_app = gtk_application_new(impl_->options.context.identity.bundle_id.c_str(),
-                                         G_APPLICATION_NON_UNIQUE);
+    impl_->gtk_app = gtk_application_new(
+        impl_->options.context.identity.bundle_id.c_str(),
+        impl_->options.unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
     g_set_application_name(impl_->options.context.identity.product_name.c_str());
 
     std::string data_dir = impl_->options.webview_data_dir.string();
@@ -106,12 +106,24 @@ void Application::set_setup(Setup setup) {
     impl_->setup = std::move(setup);
 }
 
+void Application::set_reopen(std::function<void(Application&)> reopen) {
+    impl_->reopen = std::move(reopen);
+}
+
 namespace {
 
 void on_activate(GApplication*, gpointer data) {
     auto* app = static_cast<Application*>(data);
     auto* impl = reinterpret_cast<Application::Impl*>(
         g_object_get_data(G_OBJECT(g_application_get_default()), "pondrik-impl"));
+    // Later activations come from further starts of the program (unique applications only).
+    if (impl->activated) {
+        if (impl->reopen) {
+            impl->reopen(*app);
+        }
+        return;
+    }
+    impl->activated = true;
     // Hold the application while windows come and go (the pet window may be hidden).
     g_application_hold(g_application_get_default());
     for (const auto& w : impl->options.context.windows) {
@@ -192,6 +204,18 @@ void GtkProcess::exit(int code) {
 }
 
 ErrorText GtkProcess::relaunch() {
+    // The new process must become the running instance, not hand itself over to this one.
+    GApplication* app = G_APPLICATION(impl_.gtk_app);
+    if (GDBusConnection* bus = g_application_get_dbus_connection(app);
+        bus && !(g_application_get_flags(app) & G_APPLICATION_NON_UNIQUE)) {
+        GVariant* released = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "ReleaseName", g_variant_new("(s)", g_application_get_application_id(app)), nullptr,
+            G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+        if (released) {
+            g_variant_unref(released);
+        }
+    }
     if (auto error = spawn_detached(own_command_line())) {
         return error;
     }

@@ -27,6 +27,9 @@ struct ApplicationOptions {
     std::filesystem::path resource_dir;
     // Where the webviews keep local storage and caches (shared by all windows).
     std::filesystem::path webview_data_dir;
+    // One instance per user session (on the session bus): a second start hands itself to the
+    // running one, which runs the reopen hook, and ends. Without a session bus every start runs.
+    bool unique = false;
 };
 
 // The desktop application: one GtkApplication, its windows and webviews, and the framework's
@@ -47,6 +50,8 @@ public:
     // Before run(): the handler of the pages' application commands, and the start-up hook.
     void set_command_handler(CommandHandler handler);
     void set_setup(Setup setup);
+    // Runs on the main thread when another start of the program hands itself over (unique only).
+    void set_reopen(std::function<void(Application&)> reopen);
 
     // Runs the main loop until exit(); returns the exit status.
     int run();

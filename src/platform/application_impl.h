@@ -76,6 +76,7 @@ public:
     ErrorText set_app_menu(const std::vector<MenuEntry>& menu) override;
     ErrorText create_tray(const TrayOptions& tray) override;
     void add_menu_event_handler(Handler handler) override;
+    void popup_app_menu_at(const std::string& label) override;
 
     // Shows the application menu at the pointer; false when there is none.
     bool popup_app_menu(GdkEvent* trigger);
@@ -117,6 +118,8 @@ struct Application::Impl {
     GtkMenus menus;
     CommandHandler handler;
     Setup setup;
+    std::function<void(Application&)> reopen;
+    bool activated = false;
     std::unique_ptr<PageCalls> page_calls;
     int exit_code = 0;
     ErrorText setup_error;

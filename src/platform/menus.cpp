@@ -192,6 +192,15 @@ bool GtkMenus::popup_app_menu(GdkEvent* trigger) {
     return true;
 }
 
+void GtkMenus::popup_app_menu_at(const std::string& label) {
+    WebWindow* w = impl_.find(label);
+    if (!app_menu_ || !w || !gtk_widget_get_visible(w->window)) {
+        return;
+    }
+    gtk_menu_popup_at_widget(GTK_MENU(app_menu_), w->window, GDK_GRAVITY_NORTH_WEST,
+                             GDK_GRAVITY_NORTH_WEST, nullptr);
+}
+
 ErrorText GtkMenus::create_tray(const TrayOptions& tray) {
     // The picture must decode; the indicator then reads it by name from a private folder.
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();

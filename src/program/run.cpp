@@ -10,6 +10,7 @@
 #include "framework/resource_folder.h"
 #include "platform/application.h"
 #include "platform/share_action.h"
+#include "shell/menus.h"
 #include "shell/shell_app.h"
 #include "shell/startup.h"
 
@@ -38,6 +39,7 @@ int run() {
     options.pages = &pondrik_pages();
     options.resource_dir = default_resource_dir();
     options.webview_data_dir = webview_data_dir();
+    options.unique = true;
     Application app(std::move(options));
 
     app.state().manage(monitor);
@@ -52,6 +54,11 @@ int run() {
                                                     a.dialogs(), a.menus(), a.opener(), a.process(),
                                                     a.resources().root()});
         return setup_app(*shell, monitor);
+    });
+    app.set_reopen([&shell](Application&) {
+        if (shell) {
+            on_second_start(*shell);
+        }
     });
     return app.run();
 }

@@ -125,6 +125,11 @@ void on_tray_menu_event(ShellApp& app, std::string_view id) {
     }
 }
 
+void on_second_start(ShellApp& app) {
+    show_pet(app);
+    app.menus.popup_app_menu_at(kPetWindow);
+}
+
 void handle_menu_event(ShellApp& app, std::string_view id) {
     if (id == "show") {
         show_pet(app);

@@ -32,6 +32,10 @@ ErrorText install_menus(ShellApp& app);
 void on_app_menu_event(ShellApp& app, std::string_view id);
 void on_tray_menu_event(ShellApp& app, std::string_view id);
 
+// A second start of the program while it runs: shows the pet and pops the application menu up over
+// it, so that every action, undoing "Lock in Place" included, is reachable without a tray.
+void on_second_start(ShellApp& app);
+
 // One action per id (exact comparison); any other id does nothing. Failures are dropped silently.
 void handle_menu_event(ShellApp& app, std::string_view id);
 

@@ -178,4 +178,28 @@ kill "$term" 2>/dev/null
 term=
 quit
 
+# --- A second start hands itself to the running program, which shows the pet and pops its menu up:
+# "Lock in Place" (and every other action) is reachable without a tray. Needs a session bus.
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    prepare again '{"llm_enabled": false}'
+    launch "$probe"
+    wait_for 60 page_got ready || fail "the probe page did not start"
+    XDG_DATA_HOME="$run/data" "$probe" </dev/null >"$run/out2" 2>"$run/err2" || fail "the second start ended with $?"
+    [ ! -s "$run/out2" ] || fail "the second start wrote to standard output"
+    menu_shown() {
+        local w
+        for w in $(xdotool search --onlyvisible --name '^Pondrik$' 2>/dev/null); do
+            xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU && return 0
+        done
+        return 1
+    }
+    wait_for 30 menu_shown || fail "the menu did not pop up"
+    # "Pondrik", its first item, then six items down: "Lock in Place (Click-Through)".
+    xdotool key Down Right Down Down Down Down Down Down Return
+    wait_for 15 page_got toggle-click-through || fail "no toggle-click-through: $(cat "$data/goal_state.json")"
+    quit
+else
+    echo "no session bus: the second start is not checked"
+fi
+
 echo "program e2e: all checks passed"

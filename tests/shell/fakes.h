@@ -117,6 +117,8 @@ struct FakeMenus : MenuService {
         return std::nullopt;
     }
     void add_menu_event_handler(Handler handler) override { handlers.push_back(handler); }
+    std::vector<std::string> popups;  // labels of popup_app_menu_at
+    void popup_app_menu_at(const std::string& label) override { popups.push_back(label); }
     // As the framework does: every item's id to every handler.
     void click(const std::string& id) {
         for (auto& h : handlers) {

@@ -162,6 +162,13 @@ TEST_F(MenusTest, IdsThatAreNoItemDoNothing) {
     EXPECT_TRUE(day_records().empty());
 }
 
+TEST_F(MenusTest, ASecondStartShowsThePetThenItsMenu) {
+    on_second_start(shell_.app);
+    EXPECT_EQ(shell_.windows.calls, std::vector<std::string>{"show main"});
+    EXPECT_EQ(shell_.menus.popups, std::vector<std::string>{"main"});
+    EXPECT_TRUE(shell_.events.emitted.empty());  // the lock is left to the user's choice
+}
+
 TEST(InstallMenus, StopsAtTheFirstFailure) {
     FakeShell shell;
     shell.menus.fail_tray = "no tray";
