@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# e2e.sh PONDRIK PROBE: starts the program on the current X display (run it through
+# e2e.sh PONDRIK PROBE TRAY_HOST: starts the program on the current X display (run it through
 # tests/support/with-xvfb.sh), each case with a fresh XDG_DATA_HOME, and checks what it did.
 set -uo pipefail
 program=$1
 # The program with a pet page that notes each event reaching it in goal_state.json ("fired_kinds").
 probe=$2
+# A stand-in tray on the session bus that clicks items of the tray icon's menu by label.
+tray_host=$3
 tmp=$(mktemp -d)
 pid= term=
 cleanup() {
@@ -177,6 +179,32 @@ wait_for 10 has_record '"type":"activity".*"state":"coding"' || fail "no coding 
 kill "$term" 2>/dev/null
 term=
 quit
+
+# --- A pause preset chosen from the tray menu, then Quit from it. Needs a session bus.
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    prepare tray '{"llm_enabled": false}'
+    coproc HOST { "$tray_host" 2>"$run/host-err"; }
+    host_pid=$HOST_PID
+    read -r -t 30 -u "${HOST[0]}" answer && [ "$answer" = watching ] || fail "the tray stand-in did not start: $(cat "$run/host-err")"
+    launch
+    read -r -t 60 -u "${HOST[0]}" answer && [ "$answer" = item ] || fail "no tray icon registered"
+    click() {
+        echo "$1" >&"${HOST[1]}"
+        read -r -t 30 -u "${HOST[0]}" answer && [ "$answer" = clicked ] || fail "tray item \"$1\": ${answer:-no answer}"
+    }
+    click "For 15 Minutes"
+    wait_for 15 has_record '"type":"pause-start","ts":"[^"]*","until":"' || fail "no timed pause-start record"
+    until_secs=$(sed -n 's/.*"until_secs": *\([0-9]*\).*/\1/p' "$data/pause_state.json")
+    now=$(date +%s)
+    [ -n "$until_secs" ] && [ $((until_secs - now)) -gt 800 ] && [ $((until_secs - now)) -le 900 ] ||
+        fail "pause state: $(cat "$data/pause_state.json")"
+    click "Quit"
+    expect_exit 0
+    exec {HOST[1]}>&-
+    kill "$host_pid" 2>/dev/null
+else
+    echo "no session bus: the tray menu is not checked"
+fi
 
 # --- A second start hands itself to the running program, which shows the pet and pops its menu up:
 # "Lock in Place" (and every other action) is reachable without a tray. Needs a session bus.
