@@ -31,6 +31,7 @@ TEST(CompanionPath, FollowsTheUserSettingAndTheResourceFolder) {
 
 TEST(UpdateApp, CheckWithoutAnUpdaterSaysWhyAndShowsNothing) {
     FakeShell shell;
+    shell.context.updater = {};  // whatever the build was given, no updater can be had here
     UpdateApp app = make_update_app(shell.app);
     EXPECT_EQ(app.website_host, "pondrik.invalid");
     std::ostringstream log;
