@@ -9,9 +9,11 @@ before(async () => {
 });
 after(() => rig?.close());
 
-// The pet page, with its modules reachable as __pages.
+// The pet page of a returning user (a first run would open onboarding by itself),
+// with its modules reachable as __pages.
+const RETURNING_USER = { "pondrik-animal": "alligator", "pondrik-onboarding-completed": "true" };
 async function petPage(options = {}) {
-    const page = await rig.open("", options);
+    const page = await rig.open("", { storage: RETURNING_USER, ...options });
     await rig.exposeModules(page);
     return page;
 }

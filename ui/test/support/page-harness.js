@@ -10,6 +10,7 @@ import { fetchGoalSnapshot } from "../../src/goal-snapshot.js";
 import { confirmDialog, messageDialog } from "../../src/dialogs.js";
 import { buildCharacterPicker } from "../../src/character-picker.js";
 import { escapeHtml } from "../../src/escape-html.js";
+import { petPage } from "../../src/pet-page.js";
 import { buildIntentPrompt } from "../../src/intent-prompt.js";
 import { buildClassifySite } from "../../src/classify-site.js";
 import { createStatsTexts } from "../../src/stats-texts.js";
@@ -27,6 +28,7 @@ globalThis.__pages = {
     messageDialog,
     buildCharacterPicker,
     escapeHtml,
+    petPage,
     buildIntentPrompt,
     buildClassifySite,
     createStatsTexts,
