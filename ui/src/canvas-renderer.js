@@ -5,11 +5,11 @@
 // that a rename in Preferences shows at once.
 import { getPetName } from "./pet-identity.js";
 import { isFlowState, isTimedState } from "./pet-states.js";
+import { BREAK_SECS } from "./pomodoro-cycle.js";
 
 export const CANVAS_SIZE = 300;
 const MARGIN = 50;
 export const POWER_BAR_PERIOD_SECS = 300;
-export const BREAK_SECS = 300;
 const FLOW_SWIRL_AFTER_SECS = 600;
 
 const BAR = Object.freeze({ width: 80, height: 6, radius: 3, left: CANVAS_SIZE / 2 - 80 / 2, top: CANVAS_SIZE - MARGIN - 8 });
