@@ -151,6 +151,8 @@ began=$SECONDS
 launch "$probe"
 wait_for 60 page_got ready || fail "the probe page did not start"
 load_secs=$((SECONDS - began + 1))
+# The commands find the language-model link, the summary and the goal state that start-up registered.
+wait_for 30 page_got commands-answer || fail "commands: $(cat "$data/goal_state.json")"
 quit
 prepare resumed '{"llm_enabled": false}'
 deadline=$(($(date +%s) + 2 * load_secs + 3))

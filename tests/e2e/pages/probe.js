@@ -20,3 +20,13 @@ function note(name) {
 
 // "ready" once every listener is registered: events emitted from then on must arrive.
 Promise.all(EVENTS.map((name) => platform.listen(name, () => note(name)))).then(() => note("ready"));
+
+// Commands whose state start-up registers answer ("commands-answer", else the first error).
+Promise.all([
+    platform.invoke("llm_is_available", {}),
+    platform.invoke("get_distraction_summary", {}),
+    platform.invoke("get_goal_moment_state", {}),
+]).then(
+    () => note("commands-answer"),
+    (e) => note(`command failed: ${e}`),
+);
