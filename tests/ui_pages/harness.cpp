@@ -1,6 +1,8 @@
 // Opens the built pages in the real framework and checks them from inside each webview:
-// the pet window "main" and the Preferences and Classify windows, as the window opener addresses
-// them. Prints one line per check ("ok ..." or "FAIL ...") and exits 0 when all passed.
+// the pet window "main", the Preferences window on each of its tabs, onboarding and the intent and
+// classify prompts, as the window opener addresses them. Any page error, unhandled rejection or
+// security-policy violation in any window fails the run. Prints one line per check ("ok ..." or
+// "FAIL ...") and exits 0 when all passed.
 // Usage: ui_pages_harness (run on an X display; see tests/support/with-xvfb.sh)
 #include <nlohmann/json.hpp>
 
@@ -9,7 +11,9 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "config/user_config.h"
 #include "platform/application.h"
 #include "platform/application_impl.h"
 
@@ -17,9 +21,40 @@ const pondrik::EmbeddedAssets& ui_pages();
 
 namespace {
 
-using nlohmann::json;
+using Json = nlohmann::json;
 using namespace pondrik;
 namespace fs = std::filesystem;
+
+// Installed before any page script runs. The probe's own attempts below are the only violations
+// that are expected: it counts them in, by what they block (the report carries no sample).
+constexpr const char* kErrorHook = R"JS(
+(() => {
+  window.__harnessHooked = true;
+  const report = (kind, text) => {
+    try { webkit.messageHandlers.harness.postMessage(kind + ': ' + text); } catch (e) {}
+  };
+  const describe = (v) => (v && v.stack) ? `${v}\n${v.stack}` : String(v);
+  addEventListener('error', (e) =>
+      report('page error', `${describe(e.error ?? e.message)} (${e.filename}:${e.lineno})`));
+  addEventListener('unhandledrejection', (e) => report('unhandled rejection', describe(e.reason)));
+  document.addEventListener('securitypolicyviolation', (e) => {
+    const expected = window.__probeViolations ?? {};
+    if (expected[e.blockedURI] > 0) {
+      --expected[e.blockedURI];
+      return;
+    }
+    report('security-policy violation',
+        `${e.violatedDirective} blocked ${e.blockedURI} ${e.sample} (${e.sourceFile}:${e.lineNumber})`);
+  });
+  // Logged failures do not fail the run (commands the harness does not answer fail), but they
+  // are shown to explain a screen that never came.
+  const error = console.error.bind(console);
+  console.error = (...args) => {
+    report('console', args.map(describe).join(' '));
+    error(...args);
+  };
+})();
+)JS";
 
 // Runs in each page. It also tries what the security policy must refuse (a script added at run
 // time, eval) and allow (a style attribute). Everything else is read back from the document.
@@ -27,10 +62,16 @@ constexpr const char* kProbe = R"JS(
 (() => {
   const q = (s) => document.querySelector(s);
   const css = (el) => el ? getComputedStyle(el) : null;
-  const screen = q('.prefs-tab.active') || q('.classify-domain') ||
-      (location.search === '' && document.readyState === 'complete');
+  const tabShown = q('.prefs-tab.active') && q('.prefs-content')?.childElementCount > 0 &&
+      !q('.prefs-loading') && !q('.pk-loading');
+  const screen = location.protocol === 'pondrik:' && (tabShown || q('.classify-domain') ||
+      q('#onboarding-root')?.childElementCount > 0 || q('#intent-prompt .intent-title') ||
+      (location.search === '' && document.readyState === 'complete'));
   if (!screen) return JSON.stringify({ready: false});
   window.__probe = 'not run';
+  const expected = (window.__probeViolations ??= {inline: 0, eval: 0});
+  ++expected.inline;
+  ++expected.eval;
   const s = document.createElement('script');
   s.textContent = 'window.__probe = "ran"';
   document.head.append(s);
@@ -54,7 +95,11 @@ constexpr const char* kProbe = R"JS(
     canvas: css(q('#pet-canvas')).display,
     styleSheets: document.styleSheets.length,
     activeTab: q('.prefs-tab.active')?.dataset.tab ?? null,
+    chartsDrawn: !!q('.prefs-content svg'),
     domain: q('.classify-domain')?.textContent ?? null,
+    onboarding: !!q('#onboarding-root'),
+    intent: q('#intent-prompt .intent-title')?.textContent ?? null,
+    hooked: window.__harnessHooked === true,
     injectedScript: window.__probe,
     eval: evalResult,
     styleAttribute: barWidth,
@@ -65,7 +110,11 @@ constexpr const char* kProbe = R"JS(
 
 struct Expectation {
     std::string url;
-    json expected;  // members the probe must answer exactly
+    Json expected;                       // members the probe must answer exactly
+    std::vector<std::string> next_tabs;  // Preferences: chosen in turn once the current one shows
+    // One probe at a time per window: an answer from before a tab was chosen must not be read
+    // against the next tab.
+    bool probing = false;
 };
 
 int failures = 0;
@@ -81,7 +130,32 @@ struct Run {
     fs::path tmp;                                // removed before exiting
     std::map<std::string, Expectation> pending;  // by label
     int ticks = 0;
+    int settle_ticks = 0;  // after the last screen showed: late errors still count
 };
+
+void on_page_report(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
+    const auto* label = static_cast<const std::string*>(data);
+    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(message));
+    std::string report = text;
+    g_free(text);
+    if (report.starts_with("console: ")) {
+        std::cout << "(" << *label << " logged) " << report.substr(9) << std::endl;
+    } else {
+        check(false, *label + " " + report);
+    }
+}
+
+// Must be called before the window's first page load gets under way (the probe checks "hooked").
+void hook_errors(WebWindow* w) {
+    WebKitUserScript* script =
+        webkit_user_script_new(kErrorHook, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(w->content, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler(w->content, "harness");
+    g_signal_connect(w->content, "script-message-received::harness", G_CALLBACK(on_page_report),
+                     &w->label);
+}
 
 struct ProbeCall {
     Run* run;
@@ -92,6 +166,9 @@ void on_probe(GObject* source, GAsyncResult* result, gpointer data) {
     auto* call = static_cast<ProbeCall*>(data);
     Run* run = call->run;
     auto it = run->pending.find(call->label);
+    if (it != run->pending.end()) {
+        it->second.probing = false;
+    }
     GError* error = nullptr;
     JSCValue* value =
         webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
@@ -99,7 +176,7 @@ void on_probe(GObject* source, GAsyncResult* result, gpointer data) {
         g_error_free(error);
     } else if (it != run->pending.end()) {
         char* text = jsc_value_to_string(value);
-        json seen = json::parse(text, nullptr, false);
+        Json seen = Json::parse(text, nullptr, false);
         g_free(text);
         if (seen.is_object() && seen.value("ready", false)) {
             const std::string& label = it->first;
@@ -113,7 +190,20 @@ void on_probe(GObject* source, GAsyncResult* result, gpointer data) {
                       policy.find("; script-src 'self' 'sha256-") != std::string::npos &&
                       policy.find("; style-src 'self' 'unsafe-inline';") != std::string::npos,
                   label + " is served with the security policy, its scripts hashed: " + policy);
-            run->pending.erase(it);
+            if (it->second.next_tabs.empty()) {
+                run->pending.erase(it);
+            } else {
+                std::string tab = it->second.next_tabs.front();
+                it->second.next_tabs.erase(it->second.next_tabs.begin());
+                it->second.expected["activeTab"] = tab;
+                if (tab == "stats") {
+                    it->second.expected["chartsDrawn"] = true;
+                }
+                std::string click =
+                    "document.querySelector('.prefs-tab[data-tab=\"" + tab + "\"]').click()";
+                webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(source), click.c_str(), -1,
+                                                    nullptr, nullptr, nullptr, nullptr, nullptr);
+            }
         }
     }
     if (value != nullptr) {
@@ -124,7 +214,8 @@ void on_probe(GObject* source, GAsyncResult* result, gpointer data) {
 
 gboolean tick(gpointer data) {
     auto* run = static_cast<Run*>(data);
-    if (run->pending.empty() || ++run->ticks > 240) {  // 60 s
+    bool settled = run->pending.empty() && ++run->settle_ticks > 8;  // 2 s
+    if (settled || ++run->ticks > 240) {                             // 60 s
         for (const auto& [label, e] : run->pending) {
             check(false, label + " never showed its screen (" + e.url + ")");
         }
@@ -132,20 +223,69 @@ gboolean tick(gpointer data) {
         fs::remove_all(run->tmp, ignored);
         run->app->process().exit(failures == 0 && run->pending.empty() ? 0 : 1);
     }
-    for (const auto& [label, e] : run->pending) {
+    for (auto& [label, e] : run->pending) {
         WebWindow* w = run->app->internals().find(label);
-        if (w == nullptr) {
+        if (w == nullptr || e.probing) {
             continue;
         }
+        e.probing = true;
         webkit_web_view_evaluate_javascript(w->view, kProbe, -1, nullptr, nullptr, nullptr,
                                             on_probe, new ProbeCall{run, label});
     }
     return G_SOURCE_CONTINUE;
 }
 
+// Small answers to what the pages ask at start, so that their screens fill as they would in the
+// program: the default settings, and for any day its first half hour of work with one pomodoro.
+// Every other command is unknown (the pages must cope with that too).
+bool answer_command(Invocation& call) {
+    if (call.command == "get_config") {
+        call.responder->resolve(
+            write_user_config(UserConfig::defaults(), pondrik::json::Style::compact));
+        return true;
+    }
+    if (call.command == "get_sessions_for_date") {
+        std::string date = Json::parse(call.args_json, nullptr, false).value("date", "2026-01-01");
+        auto at = [&](const char* hhmm) { return date + "T" + hhmm + ":00+00:00"; };
+        auto activity = [&](const char* hhmm, const char* app, const char* state) {
+            return Json{{"type", "activity"}, {"ts", at(hhmm)},          {"state", state},
+                        {"bundle_id", app},   {"window_title", nullptr}, {"browser_url", nullptr},
+                        {"music", false}};
+        };
+        Json records = {activity("00:00", "org.gnome.TextEditor", "coding"),
+                        activity("00:04", "org.gnome.TextEditor", "coding"),
+                        activity("00:08", "org.mozilla.firefox", "social"),
+                        activity("00:12", "org.gnome.TextEditor", "coding"),
+                        {{"type", "pomodoro"},
+                         {"ts", at("00:25")},
+                         {"start_ts", at("00:00")},
+                         {"duration_secs", 1500},
+                         {"primary_state", "coding"},
+                         {"pomodoro_number", 1},
+                         {"focus_mode", "focused"}},
+                        {{"type", "intent"},
+                         {"ts", at("00:01")},
+                         {"pomodoro_number", 1},
+                         {"elapsed_secs", 30},
+                         {"text", "<b>ship</b> it"},
+                         {"primary_state", "coding"},
+                         {"kind", "typed"}}};
+        call.responder->resolve(records.dump());
+        return true;
+    }
+    if (call.command == "llm_is_available") {
+        call.responder->resolve("false");
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main() {
+    // The canned day is in UTC; so are the pages.
+    setenv("TZ", "UTC", 1);
+    tzset();
     // The pages resolve the animal's clip folder and the picture folder at start.
     fs::path tmp = fs::temp_directory_path() / ("ui-pages-" + std::to_string(getpid()));
     fs::create_directories(tmp / "resources" / "videos" / "alligator");
@@ -157,25 +297,34 @@ int main() {
     options.resource_dir = tmp / "resources";
     options.webview_data_dir = tmp / "webdata";
     Application app(std::move(options));
-    app.set_command_handler([](Invocation&) { return false; });
+    app.set_command_handler(answer_command);
 
-    const json dark = "rgb(18, 18, 30)";
-    const json refused = {
+    const Json dark = "rgb(18, 18, 30)";
+    const Json refused = {
         {"injectedScript", "not run"}, {"eval", "refused"}, {"styleAttribute", "37px"}};
     Run run{&app, tmp, {}};
-    auto expect = [&](const std::string& label, const std::string& url, json members) {
+    auto expect = [&](const std::string& label, const std::string& url, Json members) {
         members.update(refused);
         members["origin"] = "pondrik://localhost";
         members["styleSheets"] = 1;
-        run.pending[label] = Expectation{url, members};
+        members["hooked"] = true;
+        run.pending[label] = Expectation{url, members, {}};
     };
     expect("main", "index.html",
            {{"bodyClasses", ""}, {"rootBackground", "rgba(0, 0, 0, 0)"}, {"canvas", "block"}});
-    expect("ui-preferences", "/?view=preferences&tab=rules",
+    expect("ui-preferences", "/?view=preferences&tab=pet",
            {{"bodyClasses", "ui-mode"},
             {"rootBackground", dark},
             {"canvas", "none"},
-            {"activeTab", "rules"}});
+            {"activeTab", "pet"}});
+    run.pending["ui-preferences"].next_tabs = {"rules", "goals", "stats"};
+    expect("ui-onboarding", "/?view=onboarding",
+           {{"bodyClasses", "ui-mode onboarding-mode"}, {"canvas", "none"}, {"onboarding", true}});
+    expect("ui-intent", "/?view=intent&payload=2%3A1500%3Acoding%3Afocus",
+           {{"bodyClasses", "ui-mode"},
+            {"rootBackground", dark},
+            {"canvas", "none"},
+            {"intent", "What are you working on?"}});
     expect("ui-classify", "/?view=classify&domain=%3Cb%3Enews%3C%2Fb%3E.example",
            {{"bodyClasses", "ui-mode"},
             {"rootBackground", dark},
@@ -183,6 +332,8 @@ int main() {
             {"domain", "<b>news</b>.example"}});
 
     app.set_setup([&run](Application& a) -> ErrorText {
+        // The pet window exists already; its load has not begun before the main loop runs.
+        hook_errors(a.internals().find("main"));
         for (const auto& [label, e] : run.pending) {
             if (label == "main") {
                 continue;
@@ -191,11 +342,14 @@ int main() {
             o.label = label;
             o.url = e.url;
             o.title = label;
-            o.width = 480;
-            o.height = 520;
+            // The sizes the window opener gives these views.
+            bool prefs = label == "ui-preferences";
+            o.width = prefs ? 760 : 480;
+            o.height = prefs ? 620 : 580;
             if (ErrorText err = a.windows().create(o)) {
                 return err;
             }
+            hook_errors(a.internals().find(label));
         }
         g_timeout_add(250, tick, &run);
         return std::nullopt;
