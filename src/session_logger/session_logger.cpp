@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -42,36 +43,65 @@ private:
     int fd_;
 };
 
-// The whole content of a file, or none when it cannot be opened. A read that fails part way ends
-// the reading with what came before it, rather than retrying it.
-std::optional<std::string> read_file(const std::filesystem::path& path) {
+// Each line of `text` ("\n"-ended, a "\r" before it dropped) that reads as a record, in order.
+void read_lines(std::string_view text, std::vector<SessionRecord>& records) {
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        if (auto record = SessionRecord::deserialize(line)) {
+            records.push_back(std::move(*record));
+        }
+    }
+}
+
+// The records of a day file, read in blocks: a buffer as large as the file would cost more in
+// fresh memory touched than the reading itself. Empty when the file cannot be opened; a read that
+// fails part way ends the reading with what came before it, rather than retrying it.
+std::vector<SessionRecord> read_day_records(const std::filesystem::path& path) {
+    std::vector<SessionRecord> records;
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok()) {
-        return std::nullopt;
+        return records;
     }
-    std::string text;
     struct stat st {};
-    const std::size_t expected =
-        ::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    // Read straight into the text; one byte of room beyond the size shows the end of the file in
-    // the common case without a second pass.
-    std::size_t used = 0;
-    text.resize(expected + 1);
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) {
+        // Lines of the logger are longer than this; a file of shorter ones grows the list.
+        records.reserve(static_cast<std::size_t>(st.st_size) / 128 + 1);
+    }
+    std::string block(64 * 1024, '\0');
+    std::size_t used = 0;  // bytes of `block` not yet read as lines: the start of a line
     for (;;) {
-        if (used == text.size()) {
-            text.resize(text.size() * 2);
+        if (used == block.size()) {
+            block.resize(block.size() * 2);
         }
-        const ssize_t n = ::read(fd.get(), text.data() + used, text.size() - used);
+        const ssize_t n = ::read(fd.get(), block.data() + used, block.size() - used);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
             break;
         }
+        const std::size_t scanned = used;
         used += static_cast<std::size_t>(n);
+        const std::size_t last_break =
+            std::string_view(block.data() + scanned, used - scanned).rfind('\n');
+        if (last_break == std::string_view::npos) {
+            continue;
+        }
+        const std::size_t whole = scanned + last_break + 1;
+        read_lines(std::string_view(block.data(), whole), records);
+        std::memmove(block.data(), block.data() + whole, used - whole);
+        used -= whole;
     }
-    text.resize(used);
-    return text;
+    read_lines(std::string_view(block.data(), used), records);
+    return records;
 }
 
 // Writes all of `data` at the end of the file (opened with O_APPEND); a short write goes on with
@@ -176,12 +206,8 @@ void SessionLogger::append(const SessionRecord& record) const {
 
 std::uint32_t SessionLogger::count_todays_pomodoros() const {
     std::lock_guard lock(file_lock_);
-    const auto text = read_file(today_file());
-    if (!text) {
-        return 0;
-    }
     std::uint32_t count = 0;
-    for (const SessionRecord& record : parse_day_text(*text)) {
+    for (const SessionRecord& record : read_day_records(today_file())) {
         if (record.is<SessionRecord::Pomodoro>()) {
             ++count;
         }
@@ -194,11 +220,7 @@ std::vector<SessionRecord> SessionLogger::read_records_for_date(std::string_view
         return {};
     }
     std::lock_guard lock(file_lock_);
-    const auto text = read_file(sessions_dir_ / (std::string(date) + ".jsonl"));
-    if (!text) {
-        return {};
-    }
-    return parse_day_text(*text);
+    return read_day_records(sessions_dir_ / (std::string(date) + ".jsonl"));
 }
 
 Result<std::uint64_t> SessionLogger::clear_all_logs() const {
@@ -231,20 +253,7 @@ Result<std::uint64_t> SessionLogger::clear_all_logs() const {
 std::vector<SessionRecord> SessionLogger::parse_day_text(std::string_view text) {
     std::vector<SessionRecord> records;
     records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (line.empty()) {
-            continue;
-        }
-        if (auto record = SessionRecord::deserialize(line)) {
-            records.push_back(std::move(*record));
-        }
-    }
+    read_lines(text, records);
     return records;
 }
 

@@ -1,8 +1,11 @@
 #include "session_logger/session_record.h"
 
 #include <array>
+#include <limits>
 #include <tuple>
 #include <utility>
+
+#include "json/flat_object.h"
 
 namespace pondrik {
 
@@ -151,6 +154,120 @@ bool read_kind(std::size_t index, const json::Value& members, SessionRecord::Kin
     }
 }
 
+// The quick reading of a plain line: each reader takes exactly the values that the member's codec
+// takes, and answers false for anything else, which sends the line to the general reader.
+bool read_flat(const json::FlatScalar& v, std::string& out) {
+    if (v.kind != json::FlatScalar::Kind::string) {
+        return false;
+    }
+    out = json::flat_string(v);
+    return true;
+}
+
+bool read_flat(const json::FlatScalar& v, std::optional<std::string>& out) {
+    if (v.kind == json::FlatScalar::Kind::null) {
+        out.reset();
+        return true;
+    }
+    std::string text;
+    if (!read_flat(v, text)) {
+        return false;
+    }
+    out = std::move(text);
+    return true;
+}
+
+bool read_flat(const json::FlatScalar& v, bool& out) {
+    if (v.kind != json::FlatScalar::Kind::boolean) {
+        return false;
+    }
+    out = v.flag;
+    return true;
+}
+
+template <json::UnsignedInt T>
+bool read_flat(const json::FlatScalar& v, T& out) {
+    // "-0" too is refused by the codec.
+    if (v.kind != json::FlatScalar::Kind::integer || v.negative ||
+        v.magnitude > std::numeric_limits<T>::max()) {
+        return false;
+    }
+    out = static_cast<T>(v.magnitude);
+    return true;
+}
+
+template <typename E, std::size_t N>
+bool read_flat_enum(const json::FlatScalar& v, const std::array<std::string_view, N>& ids, E& out) {
+    if (v.kind != json::FlatScalar::Kind::string) {
+        return false;
+    }
+    const std::optional<E> value =
+        json::enum_from_id<E>(ids, v.flag ? std::string_view(json::flat_string(v)) : v.raw);
+    if (!value) {
+        return false;
+    }
+    out = *value;
+    return true;
+}
+
+bool read_flat(const json::FlatScalar& v, AnimationState& out) {
+    return read_flat_enum(v, kAnimationStateNames, out);
+}
+
+bool read_flat(const json::FlatScalar& v, IntentKind& out) {
+    return read_flat_enum(v, kIntentKindNames, out);
+}
+
+// Like json::read_record in the text form, keys in document order, unknown keys skipped.
+template <typename K>
+bool read_flat_record(const json::FlatObject& object, K& out) {
+    K k{};
+    std::array<bool, json::detail::field_count<K>()> seen{};
+    for (std::size_t m = 0; m < object.size; ++m) {
+        const json::FlatMember& member = object.members[m];
+        bool known = false;
+        bool ok = true;
+        json::detail::for_each_field<K>([&](const auto& f, std::size_t i) {
+            if (!known && f.key == member.key) {
+                known = true;
+                ok = !seen[i] && read_flat(member.value, k.*(f.member));
+                seen[i] = true;
+            }
+        });
+        if (!ok) {
+            return false;
+        }
+    }
+    bool complete = true;
+    json::detail::for_each_field<K>([&](const auto& f, std::size_t i) {
+        if ((f.flags & json::kRequired) != 0 && !seen[i]) {
+            complete = false;
+        }
+    });
+    if (!complete) {
+        return false;
+    }
+    out = std::move(k);
+    return true;
+}
+
+template <std::size_t I = 0>
+bool read_flat_kind(std::size_t index, const json::FlatObject& object, SessionRecord::Kind& out) {
+    if constexpr (I < std::variant_size_v<SessionRecord::Kind>) {
+        if (index != I) {
+            return read_flat_kind<I + 1>(index, object, out);
+        }
+        std::variant_alternative_t<I, SessionRecord::Kind> kind;
+        if (!read_flat_record(object, kind)) {
+            return false;
+        }
+        out = std::move(kind);
+        return true;
+    } else {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string_view to_name(IntentKind kind) {
@@ -251,7 +368,35 @@ bool SessionRecord::read_json(const json::Value& v, SessionRecord& out, json::Re
     return json::fail_type(cx, v, "a session record (object or array)");
 }
 
+std::optional<SessionRecord> SessionRecord::read_plain_line(std::string_view line) {
+    json::FlatObject object;
+    if (!json::scan_flat_object(line, object)) {
+        return std::nullopt;
+    }
+    const json::FlatScalar* tag = nullptr;
+    for (std::size_t m = 0; m < object.size; ++m) {
+        if (object.members[m].key == "type") {
+            if (tag != nullptr) {
+                return std::nullopt;
+            }
+            tag = &object.members[m].value;
+        }
+    }
+    std::size_t index = 0;
+    if (tag == nullptr || !read_flat_enum(*tag, kTags, index)) {
+        return std::nullopt;
+    }
+    SessionRecord record{PauseEnd{}};
+    if (!read_flat_kind(index, object, record.kind)) {
+        return std::nullopt;
+    }
+    return record;
+}
+
 Result<SessionRecord> SessionRecord::deserialize(std::string_view line) {
+    if (std::optional<SessionRecord> record = read_plain_line(line)) {
+        return std::move(*record);
+    }
     Result<json::Value> parsed = json::parse(line);
     if (!parsed) {
         return Error{parsed.error()};

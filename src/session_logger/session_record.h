@@ -122,6 +122,11 @@ struct SessionRecord {
     // shows it to the user. Pure.
     static Result<SessionRecord> deserialize(std::string_view line);
 
+    // The quick path of deserialize, for the lines the logger writes (one flat object): the same
+    // record that deserialize reads, or none when the line takes the general reader (which
+    // also words any error).
+    static std::optional<SessionRecord> read_plain_line(std::string_view line);
+
     // The same two as parts of a larger JSON text (a command's list of records, for instance).
     void write_json(json::Writer& w) const;
     static bool read_json(const json::Value& v, SessionRecord& out, json::ReadContext& cx);

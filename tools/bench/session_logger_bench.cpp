@@ -1,8 +1,11 @@
 // Measures the day log: appends per second, and the time to read back and parse a day file of
 // 50,000 records, beside the time the JSON library's own lexer needs for the same lines (the floor
-// of any reader built on it; useful when the machine is busy). Usage: bench_session_logger
-// [records]  (default 50000). Works in a temporary folder that it removes afterwards.
+// of any reader built on it; useful when the machine is busy), and the quick reader of plain
+// lines beside the general one on the same lines. CPU time of the thread is printed beside the
+// wall time, which a busy machine stretches. Usage: bench_session_logger [records]  (default
+// 50000). Works in a temporary folder that it removes afterwards.
 
+#include <time.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "json/parse.h"
 #include "session_logger/session_logger.h"
 #include "time/local_time.h"
 #include "time/rfc3339.h"
@@ -25,6 +29,27 @@ using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double thread_cpu_ms() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Best wall and best CPU time of five runs of `run`.
+template <typename Fn>
+std::pair<double, double> best_of_5(Fn&& run) {
+    double wall = 1e300;
+    double cpu = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        const auto t = Clock::now();
+        const double c = thread_cpu_ms();
+        run();
+        cpu = std::min(cpu, thread_cpu_ms() - c);
+        wall = std::min(wall, ms_since(t));
+    }
+    return {wall, cpu};
 }
 
 // A realistic mix: mostly activity samples, with a pomodoro cycle now and then.
@@ -73,26 +98,54 @@ struct NullSax : nlohmann::json_sax<nlohmann::json> {
     }
 };
 
-double lexer_floor_ms(const std::filesystem::path& file) {
+std::string read_whole(const std::filesystem::path& file) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
     std::string text(std::filesystem::file_size(file), '\0');
     const std::size_t got = std::fread(text.data(), 1, text.size(), f);
     std::fclose(f);
     text.resize(got);
-    double best = 1e300;
-    for (int run = 0; run < 5; ++run) {
-        const auto t = Clock::now();
-        std::string_view rest = text;
-        while (!rest.empty()) {
-            const auto end = rest.find('\n');
-            const std::string_view line = rest.substr(0, end);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    return text;
+}
+
+template <typename Fn>
+void for_each_line(std::string_view rest, Fn&& fn) {
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        fn(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+}
+
+void print_parsers(const std::filesystem::path& file) {
+    const std::string text = read_whole(file);
+    const auto [lexer_wall, lexer_cpu] = best_of_5([&] {
+        for_each_line(text, [](std::string_view line) {
             NullSax sax;
             nlohmann::json::sax_parse(line.begin(), line.end(), &sax);
-        }
-        best = std::min(best, ms_since(t));
-    }
-    return best;
+        });
+    });
+    std::printf("JSON library lexer alone over the same lines: %.1f ms wall, %.1f ms CPU\n",
+                lexer_wall, lexer_cpu);
+    std::size_t read = 0;
+    const auto [general_wall, general_cpu] = best_of_5([&] {
+        read = 0;
+        for_each_line(text, [&](std::string_view line) {
+            auto value = pondrik::json::parse(line);
+            pondrik::json::ReadContext cx(pondrik::json::Form::text, line);
+            SessionRecord record;
+            read += value && SessionRecord::read_json(*value, record, cx) ? 1 : 0;
+        });
+    });
+    std::printf("general reader (parse + read_json): %zu lines in %.1f ms wall, %.1f ms CPU\n",
+                read, general_wall, general_cpu);
+    const auto [quick_wall, quick_cpu] = best_of_5([&] {
+        read = 0;
+        for_each_line(text, [&](std::string_view line) {
+            read += SessionRecord::read_plain_line(line) ? 1 : 0;
+        });
+    });
+    std::printf("quick reader of plain lines: %zu lines in %.1f ms wall, %.1f ms CPU\n", read,
+                quick_wall, quick_cpu);
 }
 
 }  // namespace
@@ -115,18 +168,15 @@ int main(int argc, char** argv) {
         const auto bytes = std::filesystem::file_size(logger.today_file());
 
         const std::string today = pondrik::today_local_date();
-        double best = 1e300;
         std::size_t read = 0;
-        for (int run = 0; run < 5; ++run) {
-            const auto t = Clock::now();
-            read = logger.read_records_for_date(today).size();
-            best = std::min(best, ms_since(t));
-        }
-        std::printf("read back: %zu records (%.1f MB) in %.1f ms (best of 5; target < 100 ms)\n",
-                    read, bytes / 1e6, best);
+        const auto [read_wall, read_cpu] =
+            best_of_5([&] { read = logger.read_records_for_date(today).size(); });
+        std::printf(
+            "read back: %zu records (%.1f MB) in %.1f ms wall, %.1f ms CPU (best of 5; target < "
+            "100 ms)\n",
+            read, bytes / 1e6, read_wall, read_cpu);
 
-        std::printf("JSON library lexer alone over the same lines: %.1f ms (best of 5)\n",
-                    lexer_floor_ms(logger.today_file()));
+        print_parsers(logger.today_file());
 
         const auto t = Clock::now();
         const auto pomodoros = logger.count_todays_pomodoros();
