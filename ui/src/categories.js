@@ -2,6 +2,15 @@
 // and the names under which rule patterns are shown. Pure: shared by the main
 // module's pages and the Preferences tabs loaded on demand.
 
+// What each work profile counts as flow and as tiring; onboarding and the Rules tab
+// describe the same profiles in their own words. "chatting" is a pet state, kept as it is.
+const profileLists = (flow, tired) => Object.freeze({ flow: Object.freeze(flow), tired: Object.freeze(tired) });
+export const WORK_PROFILE_CATEGORIES = Object.freeze({
+    builder: profileLists(["coding", "writing", "reading"], ["browsing", "chatting", "work-chat"]),
+    planner: profileLists(["writing", "reading", "coding"], ["browsing", "social", "entertainment"]),
+    communicator: profileLists(["work-chat", "writing", "email"], ["browsing", "social", "entertainment"]),
+});
+
 // The backend also knows video-conference; the pages do not offer it.
 export const CATEGORY_CATALOGUE = Object.freeze([
     { id: "coding", label: "Coding" },

@@ -1,5 +1,6 @@
 // What the onboarding wizard offers and how each choice lands in the user's
 // configuration. Pure, so that the saving rules are covered by unit tests.
+import { WORK_PROFILE_CATEGORIES } from "./categories.js";
 import { requireConfig } from "./config-object.js";
 
 // The capybara comes second here, unlike in the character picker.
@@ -45,31 +46,27 @@ export function nextPane(status) {
     return PERMISSION_ROWS.find((row) => !status[row.key])?.key ?? null;
 }
 
-// "chatting" in the builder's tired list is an animation state, kept as it is.
 export const WORK_PROFILES = Object.freeze([
     {
         id: "builder",
         label: "Builder",
         gist: "Coding · writing · reading",
         tagline: "Headphones on, terminal open.",
-        flow: ["coding", "writing", "reading"],
-        tired: ["browsing", "chatting", "work-chat"],
+        ...WORK_PROFILE_CATEGORIES.builder,
     },
     {
         id: "planner",
         label: "Planner",
         gist: "Writing · reading · coding",
         tagline: "Docs first, code follows.",
-        flow: ["writing", "reading", "coding"],
-        tired: ["browsing", "social", "entertainment"],
+        ...WORK_PROFILE_CATEGORIES.planner,
     },
     {
         id: "communicator",
         label: "Communicator",
         gist: "Chat · writing · email",
         tagline: "Slack and Linear pay your bills.",
-        flow: ["work-chat", "writing", "email"],
-        tired: ["browsing", "social", "entertainment"],
+        ...WORK_PROFILE_CATEGORIES.communicator,
     },
 ]);
 

@@ -1,29 +1,29 @@
 // The edits that the Rules tab makes to the user configuration, and how a save
 // folds in what other windows stored meanwhile. Pure: the tab draws and saves,
 // these functions only change the configuration objects they are given.
-import { ruleDisplayName, slugifyLabel, uniqueCategoryId } from "./categories.js";
+import { WORK_PROFILE_CATEGORIES, ruleDisplayName, slugifyLabel, uniqueCategoryId } from "./categories.js";
 
 export const WORK_PROFILES = [
     {
         id: "builder",
         label: "Builder",
         description: "Flow from coding, writing, reading.",
-        flow_categories: ["coding", "writing", "reading"],
-        tired_categories: ["browsing", "chatting", "work-chat"],
+        flow_categories: WORK_PROFILE_CATEGORIES.builder.flow,
+        tired_categories: WORK_PROFILE_CATEGORIES.builder.tired,
     },
     {
         id: "planner",
         label: "Planner",
         description: "Flow from writing, reading, coding.",
-        flow_categories: ["writing", "reading", "coding"],
-        tired_categories: ["browsing", "social", "entertainment"],
+        flow_categories: WORK_PROFILE_CATEGORIES.planner.flow,
+        tired_categories: WORK_PROFILE_CATEGORIES.planner.tired,
     },
     {
         id: "communicator",
         label: "Communicator",
         description: "Flow from chat, writing, email.",
-        flow_categories: ["work-chat", "writing", "email"],
-        tired_categories: ["browsing", "social", "entertainment"],
+        flow_categories: WORK_PROFILE_CATEGORIES.communicator.flow,
+        tired_categories: WORK_PROFILE_CATEGORIES.communicator.tired,
     },
 ];
 
