@@ -165,7 +165,9 @@ has_record '"type":"pause-end"' || fail "no pause-end record"
 quit
 
 # --- A terminal in front is coding. The monitor samples every 2 s; the wait allows for a busy machine.
-start coding '{"llm_enabled": false}'
+# The probe page keeps the first-run onboarding window from coming up over the terminal.
+prepare coding '{"llm_enabled": false}'
+launch "$probe"
 pet_window >/dev/null
 xterm -title e2e-terminal -e sleep 120 &
 term=$!
