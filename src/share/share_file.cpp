@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "text/error_text.h"
 
 namespace pondrik {
 
@@ -29,38 +30,36 @@ std::string clean_share_file_name(std::string_view name) {
 
 Result<std::filesystem::path> write_share_file(const std::filesystem::path& folder,
                                                const std::string& name, std::string_view bytes) {
-    auto sys_error = [](const char* what) {
-        return Error{std::string("write temp png: ") + what + ": " + std::strerror(errno)};
-    };
+    auto sys_error = [] { return Error{"write temp png: " + os_error_text(errno)}; };
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return sys_error("folder");
+        return sys_error();
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0)
-        return sys_error("folder");
+        return sys_error();
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-        return Error{"write temp png: " + folder.string() + " is not a private folder"};
+        return Error{"write temp png: " + quote_path(folder) + " is not a private folder"};
     }
     std::filesystem::path path = folder / clean_share_file_name(name);
     // Replacing removes whatever stands at the name (a link itself, never its target).
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return sys_error("replace");
+        return sys_error();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return sys_error("create");
+        return sys_error();
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            auto e = sys_error("write");
+            auto e = sys_error();
             ::close(fd);
             return e;
         }
         done += static_cast<std::size_t>(n);
     }
     if (::close(fd) != 0)
-        return sys_error("close");
+        return sys_error();
     return path;
 }
 

@@ -94,7 +94,7 @@ TEST_F(ShareChartImageTest, AnswersWhatStoppedTheShare) {
     fs::remove_all(folder_.parent_path());  // nowhere to write
     answer = call("QUJD", "x.png");
     EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.text.rfind("write temp png: ", 0), 0u) << answer.text;
+    EXPECT_EQ(answer.text, "write temp png: No such file or directory (os error 2)");
 }
 
 TEST_F(ShareChartImageTest, DoesNotFollowALinkPlantedAtTheName) {
