@@ -184,6 +184,9 @@ std::vector<unsigned char> default_window_icon() {
     return rgba;
 }
 
+// Resource-folder files have one address form here, "asset:", so no second (https) origin is
+// listed. "connect-src" carries "asset:" too: the share card fetches the pet's picture to embed
+// it in the exported image.
 std::string content_security_policy(const std::vector<std::string>& script_hashes) {
     std::string script_src = "script-src 'self'";
     for (const auto& h : script_hashes) {

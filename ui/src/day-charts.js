@@ -112,8 +112,14 @@ const withTooltip = (selection, html) =>
 
 // ---- the day's window ---------------------------------------------------------------------
 
-const dayMinute = (stats, time) => (time - stats.date.getTime()) / MINUTE_MS;
 const timeOf = (activity) => activity.time ?? Date.parse(activity.ts);
+const DAY_MS = 86_400_000;
+
+// The local clock's whole minute of the day; a time a day or more after the
+// day's midnight lies on the next day and counts on past 1,440.
+function clockMinute(stats, time) {
+    return minuteOfDay(time) + (time - stats.date.getTime() >= DAY_MS ? 1440 : 0);
+}
 
 function windowScale(stats, width) {
     const span = stats.viewEndMin - VIEW_START_MIN;
@@ -169,8 +175,8 @@ export function drawDayTimeline(host, stats) {
         .attr("fill-opacity", (d) => RUN_FILL[d.kind][1]);
 
     const pomos = stats.pomodoros.map((p) => {
-        const from = dayMinute(stats, Date.parse(p.startTs));
-        const to = dayMinute(stats, Date.parse(p.endTs));
+        const from = minuteOfDay(Date.parse(p.startTs));
+        const to = minuteOfDay(Date.parse(p.endTs));
         return { p, x: x(from), w: Math.max(2, x(to) - x(from)), from, to };
     });
     const pomo = svg.append("g").selectAll("g").data(pomos).join("g").attr("class", "pk-timeline-pomo");
@@ -255,14 +261,15 @@ export function drawDayTimeline(host, stats) {
 }
 
 // Each activity with an app runs until the next one (a minute for the last),
-// clipped to the window.
-function appSpans(stats, filter = () => true) {
+// clipped to the window. Whole clock minutes: an activity that ends within the
+// minute it began leaves nothing to draw.
+export function appSpans(stats, filter = () => true) {
     const acts = stats.activities;
     const spans = [];
     acts.forEach((a, i) => {
         if (!a.bundle_id || !filter(a)) return;
-        const from = dayMinute(stats, timeOf(a));
-        const to = i + 1 < acts.length ? dayMinute(stats, timeOf(acts[i + 1])) : from + 1;
+        const from = minuteOfDay(timeOf(a));
+        const to = i + 1 < acts.length ? clockMinute(stats, timeOf(acts[i + 1])) : from + 1;
         const a0 = Math.max(VIEW_START_MIN, from);
         const a1 = Math.min(stats.viewEndMin, to);
         if (a1 > a0) spans.push({ a, from, to, a0, a1 });

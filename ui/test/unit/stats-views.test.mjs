@@ -8,7 +8,7 @@ import { installFakePlatform } from "../support/fake-platform.js";
 installFakePlatform({ label: "ui-preferences" });
 globalThis.localStorage = { getItem: () => null, setItem() {}, removeItem() {} };
 const { buildDayStats } = await import("../../src/stats-day-data.js");
-const { focusDeltaText, countDeltaText, deltaClass, axisHours, cellRuns, switchBins, hourlyMinutes } = await import("../../src/day-charts.js");
+const { focusDeltaText, countDeltaText, deltaClass, axisHours, cellRuns, switchBins, hourlyMinutes, appSpans } = await import("../../src/day-charts.js");
 const { sumWindow, hasData, dayHeaderLabel, weekRangeLabel, weekMonday, weekWindows } = await import("../../src/stats-tab.js");
 
 const DAY = new Date(2026, 11, 15);
@@ -47,6 +47,19 @@ test("timeline runs, density bins and hourly minutes", () => {
     assert.equal(bins.length, (1380 - 360) / 5);
     assert.deepEqual(bins.find((b) => b.start === 540), { start: 540, value: 1 });
     assert.deepEqual(hourlyMinutes(stats)[9], { f: 3, d: 2 });
+});
+
+test("apps tape spans run in whole clock minutes up to the next activity", async (t) => {
+    const rec = (ts, bundle_id) => ({ type: "activity", ts, state: "coding", bundle_id });
+    const spans = (records, now = NOW) => appSpans(buildDayStats(records, DAY, now)).map((s) => [s.a.bundle_id, s.from, s.to, s.a0, s.a1]);
+    const cases = [
+        ["an app left within its minute leaves nothing", [rec("2026-12-15T09:00:40+01:00", "a.A"), rec("2026-12-15T09:00:50+01:00", "b.B"), rec("2026-12-15T09:10:20+01:00", "a.A")],
+            [["b.B", 540, 550, 540, 550], ["a.A", 550, 551, 550, 551]]],
+        ["no app, no span; the gap still ends the one before", [rec("2026-12-15T10:00:00+01:00", "a.A"), rec("2026-12-15T10:20:00+01:00", null)], [["a.A", 600, 620, 600, 620]]],
+        ["clipped to the window", [rec("2026-12-15T05:30:00+01:00", "a.A"), rec("2026-12-15T06:15:00+01:00", "b.B"), rec("2026-12-15T22:59:00+01:00", "a.A"), rec("2026-12-16T00:03:00+01:00", "b.B")],
+            [["a.A", 330, 375, 360, 375], ["b.B", 375, 1379, 375, 1379], ["a.A", 1379, 1443, 1379, 1380]]],
+    ];
+    for (const [name, records, want] of cases) await t.test(name, () => assert.deepEqual(spans(records), want));
 });
 
 test("comparison windows", () => {
