@@ -164,11 +164,19 @@ wait_for 30 page_got tracking-resumed || fail "tracking-resumed did not reach th
 has_record '"type":"pause-end"' || fail "no pause-end record"
 quit
 
-# --- A terminal in front is coding. The monitor samples every 2 s; the wait allows for a busy machine.
-# The probe page keeps the first-run onboarding window from coming up over the terminal.
-prepare coding '{"llm_enabled": false}'
-launch "$probe"
+# --- First run: the pet page hatches and opens the onboarding window, which comes up in front and
+# takes the focus. The program's own windows are looked past, so nothing is logged for them, but the
+# monitor runs all the same: a terminal brought in front of the wizard is coding. The terminal is
+# activated only once the wizard has come up, else the wizard takes the focus from it, maybe before
+# a pass. The monitor samples every 2 s; the waits allow for a busy machine.
+start coding '{"llm_enabled": false}'
 pet_window >/dev/null
+onboarding_active() {
+    local w
+    w=$(xdotool search --onlyvisible --name '^Welcome to Pondrik$' 2>/dev/null | head -n1)
+    [ -n "$w" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]
+}
+wait_for 60 onboarding_active || fail "the onboarding window did not come up in front"
 xterm -title e2e-terminal -e sleep 120 &
 term=$!
 terminal_active() {
@@ -180,6 +188,7 @@ terminal_active() {
 }
 wait_for 30 terminal_active || fail "the terminal did not become active"
 wait_for 10 has_record '"type":"activity".*"state":"coding"' || fail "no coding record: $(tail -n 3 "$data"/sessions/*.jsonl)"
+! has_record '"bundle_id":"com\.brightfen\.pondrik"' || fail "the program's own window was logged"
 kill "$term" 2>/dev/null
 term=
 quit
