@@ -22,9 +22,15 @@ if(PONDRIK_NODE AND EXISTS "${PONDRIK_UI_DIR}/node_modules/esbuild/package.json"
     endif()
     file(GLOB_RECURSE ui_page_sources CONFIGURE_DEPENDS
         "${PONDRIK_UI_DIR}/src/*" "${PONDRIK_UI_DIR}/index.html" "${PONDRIK_UI_DIR}/styles.css")
+    # The statistics name the product website's host: the same build setting as the program's
+    # (PONDRIK_WEBSITE_URL, src/CMakeLists.txt); empty keeps the built-in address on both sides.
+    set(ui_build_settings "")
+    if(NOT "$CACHE{PONDRIK_WEBSITE_URL}" STREQUAL "")
+        list(APPEND ui_build_settings --website "$CACHE{PONDRIK_WEBSITE_URL}")
+    endif()
     add_custom_command(
         OUTPUT "${PONDRIK_UI_DIST}/index.html"
-        COMMAND "${PONDRIK_NODE}" build.mjs --outdir "${PONDRIK_UI_DIST}"
+        COMMAND "${PONDRIK_NODE}" build.mjs --outdir "${PONDRIK_UI_DIST}" ${ui_build_settings}
         WORKING_DIRECTORY "${PONDRIK_UI_DIR}"
         DEPENDS ${ui_page_sources} "${PONDRIK_UI_DIR}/build.mjs" "${PONDRIK_UI_DIR}/package-lock.json"
         COMMENT "Building the pages"

@@ -3,6 +3,9 @@
 //   node build.mjs            one build
 //   node build.mjs --watch    rebuild on change (development)
 //   node build.mjs --outdir D into D instead of dist/ (the CMake build writes into its build tree)
+//   node build.mjs --website U the product website's address (the build setting the program's
+//                             menus open); the statistics name its host. Without it, the pages'
+//                             built-in address.
 //   node build.mjs --test     the same pages into dist-test/, plus test/support/page-harness.js
 //                             as assets/harness-*.js, which browser tests add to a page to
 //                             reach its modules (same chunks, so the same module instances)
@@ -17,6 +20,9 @@ const testBuild = process.argv.includes("--test");
 const outdirArg = process.argv.indexOf("--outdir");
 const outdir =
     outdirArg > 0 ? path.resolve(process.argv[outdirArg + 1]) : path.join(root, testBuild ? "dist-test" : "dist");
+const websiteArg = process.argv.indexOf("--website");
+const website = websiteArg > 0 ? process.argv[websiteArg + 1] : "";
+if (website && !URL.canParse(website)) throw new Error(`--website: not an address: ${website}`);
 
 // The WebKitGTK of Debian 12 understands at least what Safari 16 does; Chromium runs the tests.
 const options = {
@@ -40,6 +46,7 @@ const options = {
     // Optional page modules are loaded through glob imports; a pattern that matches no file
     // yet is expected.
     logOverride: { "empty-glob": "silent" },
+    define: website ? { __PONDRIK_WEBSITE_URL__: JSON.stringify(website) } : {},
 };
 
 async function writeIndex(metafile) {

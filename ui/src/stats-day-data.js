@@ -24,8 +24,11 @@ const DAY_MS = 86_400_000;
 const MINUTE_MS = 60_000;
 const TOP_APPS = 6;
 
-// The product's website, as the program's menus open it.
-export const PRODUCT_WEBSITE_URL = "https://pondrik.invalid";
+// The product's website, as the program's menus open it: the page build takes the
+// program's build setting (build.mjs --website); unset, both use this address.
+/* global __PONDRIK_WEBSITE_URL__ */
+export const PRODUCT_WEBSITE_URL =
+    typeof __PONDRIK_WEBSITE_URL__ === "string" ? __PONDRIK_WEBSITE_URL__ : "https://pondrik.invalid";
 
 export const FOCUS_COLOR = "#5b6bd4";
 export const DRIFT_COLOR = "#e8a87c";
