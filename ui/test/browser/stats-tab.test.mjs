@@ -159,7 +159,7 @@ test("Day and Week switch the header; next is disabled at the newest", async () 
     );
 
     // The privacy footer leads to the Rules tab.
-    assert.equal(await page.locator(".stats-privacy-footer").textContent(), "All activity data stays on this computer. Manage privacy");
+    assert.equal(await page.locator(".stats-privacy-footer").textContent(), "All activity data stays on this Mac. Manage privacy");
     await page.click(".stats-privacy-link");
     await page.waitForFunction(() => document.querySelector(".prefs-tab.active")?.dataset.tab === "rules");
     await page.context().close();
