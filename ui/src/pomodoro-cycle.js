@@ -137,7 +137,7 @@ export const pomodoroCycle = {
             try {
                 this.onIntentPrompt(this.pomodoroCount + 1, Math.round(this.getPomodoroDurationSecs(T)), state, kind);
             } catch (e) {
-                console.error("[pet] intent prompt callback failed:", e);
+                console.error("[main] intent prompt callback failed:", e);
             }
         }
         if (kind === "distract") this.beginRecoveryWatch("momentum", T);

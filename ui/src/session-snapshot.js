@@ -112,7 +112,7 @@ export const sessionSnapshot = {
         try {
             raw = readSessionSnapshot();
         } catch (e) {
-            console.warn("[pet] session snapshot unreadable:", e);
+            console.warn("[main] session snapshot unreadable:", e);
         }
         this.pendingResume = parseSnapshot(raw);
     },
@@ -139,7 +139,7 @@ export const sessionSnapshot = {
         try {
             writeSessionSnapshot(JSON.stringify(snapshot));
         } catch (e) {
-            console.warn("[pet] session snapshot not written:", e);
+            console.warn("[main] session snapshot not written:", e);
         }
     },
 
@@ -148,7 +148,7 @@ export const sessionSnapshot = {
         try {
             clearSessionSnapshot();
         } catch (e) {
-            console.warn("[pet] session snapshot not removed:", e);
+            console.warn("[main] session snapshot not removed:", e);
         }
     },
 

@@ -226,3 +226,25 @@ test("a pause releases a freeze without giving the span back; a wake while froze
     woke.advance(10_000);
     approx(woke.stateSecs(), 10, "state seconds ten seconds later");
 });
+
+test("a storage that refuses the snapshot costs only the snapshot: the cycle goes on", async (t) => {
+    const warnings = [];
+    t.mock.method(console, "warn", (...args) => warnings.push(args.join(" ")));
+    for (const method of ["getItem", "setItem", "removeItem"]) {
+        t.mock.method(localStorage, method, () => {
+            throw new Error("quota exceeded");
+        });
+    }
+    const rig = await makeRig({ persistSession: true });
+    assert.equal(rig.ctl.pendingResume, null);
+    await rig.ctl.setState("coding");
+    rig.advance(1_500_000);
+    assert.equal(rig.ctl.isOnBreak, true, "the break starts although the snapshot was never written");
+    assert.equal(rig.sent("record_pomodoro").length, 1);
+    for (const what of ["unreadable", "not written", "not removed"]) {
+        assert.ok(
+            warnings.some((w) => w.startsWith("[main] session snapshot " + what)),
+            `a tagged warning for a snapshot ${what}: ${warnings.slice(0, 3)}`,
+        );
+    }
+});
