@@ -137,15 +137,27 @@ export async function buildStatsTab(container) {
 
     // ---- days and weeks ----
 
-    async function getDay(date) {
+    // Renders overlap when the user presses on quickly; they share a day that is still
+    // loading, so the cache never holds a day twice (which would shift every index after it).
+    const loading = new Map();
+
+    function getDay(date) {
         const key = localDateKey(date);
         const cached = state.cache.find((d) => d.dateStr === key);
-        if (cached) return cached;
-        const day = await loadDayStats(date);
-        const at = state.cache.findIndex((d) => d.dateStr <= key);
-        if (at === -1) state.cache.push(day);
-        else state.cache.splice(at, 0, day);
-        return day;
+        if (cached) return Promise.resolve(cached);
+        if (!loading.has(key)) {
+            const load = loadDayStats(date)
+                .then((day) => {
+                    const at = state.cache.findIndex((d) => d.dateStr <= day.dateStr);
+                    if (at === -1) state.cache.push(day);
+                    else if (state.cache[at].dateStr === day.dateStr) return state.cache[at];
+                    else state.cache.splice(at, 0, day);
+                    return day;
+                })
+                .finally(() => loading.delete(key));
+            loading.set(key, load);
+        }
+        return loading.get(key);
     }
 
     async function loadWeek(offset) {
@@ -218,7 +230,7 @@ export async function buildStatsTab(container) {
         while (state.dayIndex >= state.cache.length) {
             const base = state.cache.length ? addDays(state.cache.at(-1).date, -1) : now;
             try {
-                state.cache.push(await loadDayStats(base));
+                await getDay(base);
             } catch {
                 break;
             }

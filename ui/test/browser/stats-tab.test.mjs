@@ -217,3 +217,27 @@ test("the goal card: titled by the day, and a late answer of an older render nev
     await page.waitForFunction(() => document.querySelector(".pk-goal-card .pk-section-title")?.textContent === "Today's goal");
     await page.context().close();
 });
+
+test("pressing previous quickly past the loaded days shows each day once, in order", async () => {
+    const page = await statsTab();
+    // Days beyond the first fourteen now take a while, so the renders of the presses overlap.
+    await page.evaluate(() => {
+        __fakePlatform.answer("get_sessions_for_date", () => new Promise((resolve) => setTimeout(() => resolve([]), 40)));
+        const previous = document.querySelector('.pk-nav-btn[aria-label="Previous"]');
+        for (let i = 0; i < 17; i += 1) previous.click();
+    });
+    const longDate = (daysAgo) =>
+        page.evaluate((n) => {
+            const d = new Date();
+            d.setDate(d.getDate() - n);
+            return d.toLocaleDateString(undefined, { month: "long", day: "numeric", year: "numeric" });
+        }, daysAgo);
+    await page.waitForFunction(() => !document.querySelector(".pk-loading") && __fakePlatform.argsOf("get_sessions_for_date").length >= 18);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal((await header(page)).date, await longDate(17));
+    const dates = await page.evaluate(() => __fakePlatform.argsOf("get_sessions_for_date").map((a) => a.date));
+    assert.equal(new Set(dates.slice(14)).size, dates.length - 14, `each day beyond the first fourteen is asked once: ${dates.slice(14)}`);
+    await page.click('.pk-nav-btn[aria-label="Next"]');
+    await page.waitForFunction((want) => document.querySelector(".pk-header-date").textContent === want, await longDate(16));
+    await page.context().close();
+});
