@@ -128,18 +128,6 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
          run_command(c, goal_focus_streak, state<SessionLogger>("logger"),
                      state<ConfigManager>("config"));
      }},
-    {"record_reflection",
-     [](CommandCall& c) {
-         run_command(c, record_reflection, state<SessionLogger>("logger"),
-                     arg<std::string>("pattern"), arg<std::string>("category"),
-                     arg<u64>("durationSecs"), arg<std::string>("rating"));
-     }},
-    {"record_intent",
-     [](CommandCall& c) {
-         run_command(c, record_intent, state<SessionLogger>("logger"), arg<u32>("pomodoroNumber"),
-                     arg<u64>("elapsedSecs"), arg<std::string>("text"),
-                     arg<AnimationState>("primaryState"), optional_arg<IntentKind>("kind"));
-     }},
     {"narrate_insights_for_date",
      [](CommandCall& c) {
          run_command(c, narrate_insights_for_date, state<SessionLogger>("logger"),
@@ -164,6 +152,18 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
      }},
     {"llm_is_available",
      [](CommandCall& c) { run_command(c, llm_is_available, state<LlmHelper>("llm")); }},
+    {"record_reflection",
+     [](CommandCall& c) {
+         run_command(c, record_reflection, state<SessionLogger>("logger"),
+                     arg<std::string>("pattern"), arg<std::string>("category"),
+                     arg<u64>("durationSecs"), arg<std::string>("rating"));
+     }},
+    {"record_intent",
+     [](CommandCall& c) {
+         run_command(c, record_intent, state<SessionLogger>("logger"), arg<u32>("pomodoroNumber"),
+                     arg<u64>("elapsedSecs"), arg<std::string>("text"),
+                     arg<AnimationState>("primaryState"), optional_arg<IntentKind>("kind"));
+     }},
     {"suggest_intent",
      [](CommandCall& c) {
          run_command(c, suggest_intent, state<SessionLogger>("logger"), state<LlmHelper>("llm"),

@@ -54,7 +54,7 @@ std::string truncate_chars(std::string_view text, std::size_t n);
 namespace json {
 template <>
 struct Record<TakeawayArgs> {
-    static constexpr std::string_view name = "struct TakeawayArgs";
+    static constexpr std::string_view name = "TakeawayArgs";
     static constexpr auto fields = std::make_tuple(
         field("period", &TakeawayArgs::period, kRequired), field("date", &TakeawayArgs::date),
         field("focusDeltaSecs", &TakeawayArgs::focus_delta_secs, kRequired),

@@ -126,7 +126,7 @@ struct Record<NarrationInput> {
 
 template <>
 struct Record<GoalMetric> {
-    static constexpr std::string_view name = "struct GoalMetric";
+    static constexpr std::string_view name = "GoalMetric";
     static constexpr auto fields = std::make_tuple(
         field("current", &GoalMetric::current, kRequired),
         field("target", &GoalMetric::target, kRequired), field("met", &GoalMetric::met, kRequired));
@@ -134,7 +134,7 @@ struct Record<GoalMetric> {
 
 template <>
 struct Record<GoalFacts> {
-    static constexpr std::string_view name = "struct GoalFacts";
+    static constexpr std::string_view name = "GoalFacts";
     static constexpr auto fields =
         std::make_tuple(field("focus", &GoalFacts::focus), field("switches", &GoalFacts::switches),
                         field("distracting", &GoalFacts::distracting));

@@ -101,6 +101,46 @@ TEST(DispatcherState, PausingWithoutItsStateChangesNothing) {
 
 TEST(DispatcherNames, EveryNameIsDistinctAndWithinTheNameLengths) {
     const auto names = command_names();
+    // The pages' whole vocabulary, in the order of registration.
+    const std::vector<std::string_view> expected = {
+        "get_current_state",
+        "enable_permission_prompts",
+        "start_drag",
+        "get_config",
+        "set_config",
+        "reset_activities_to_defaults",
+        "trigger_permission_prompt",
+        "open_system_settings",
+        "open_automation_settings",
+        "get_permission_status",
+        "record_pomodoro",
+        "record_break_start",
+        "record_break_end",
+        "get_todays_pomodoro_count",
+        "pause_tracking",
+        "resume_tracking",
+        "get_pause_state",
+        "get_sessions_for_date",
+        "clear_session_logs",
+        "get_insights_for_date",
+        "get_distraction_summary",
+        "get_goal_snapshot",
+        "suggest_goal_targets",
+        "get_goal_moment_state",
+        "mark_goal_moment",
+        "set_goal_nudge_state",
+        "goal_focus_streak",
+        "narrate_insights_for_date",
+        "summarize_takeaway",
+        "classify_site_with_llm",
+        "classify_app_with_llm",
+        "llm_is_available",
+        "record_reflection",
+        "record_intent",
+        "suggest_intent",
+        "share_chart_image",
+    };
+    EXPECT_EQ(names, expected);
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_GE(names[i].size(), 10u) << names[i];
         EXPECT_LE(names[i].size(), 28u) << names[i];

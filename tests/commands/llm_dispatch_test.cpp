@@ -85,6 +85,29 @@ TEST_F(LlmDispatch, CommandsAnswerTheCompanionsTexts) {
                     R"({"id":7,"op":"suggest_intent","activitySummary":"Recent activity:\n- )"));
 }
 
+// The reader's complaint names the record that could not be read, as "struct <Name>".
+TEST_F(LlmDispatch, UnreadableRecordArgumentsNameTheirRecord) {
+    const struct {
+        const char* request;
+        const char* complaint;
+    } cases[] = {
+        {R"({"cmd":"summarize_takeaway","args":{"args":"week"}})",
+         R"(invalid type: string \"week\", expected struct TakeawayArgs)"},
+        {R"({"cmd":"summarize_takeaway","args":{"args":["week",null,1,1,1,1,1,1,5]}})",
+         "invalid type: integer `5`, expected struct GoalFacts"},
+        {R"({"cmd":"summarize_takeaway","args":{"args":["week",null,1,1,1,1,1,1,{"focus":true}]}})",
+         "invalid type: boolean `true`, expected struct GoalMetric"},
+        {R"({"cmd":"set_goal_nudge_state","args":{"args":7}})",
+         "invalid type: integer `7`, expected struct NudgeStateArgs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        const std::string answer = driver_.answer(c.request);
+        EXPECT_THAT(answer, ::testing::StartsWith(R"({"err":"invalid args `args` for command `)"));
+        EXPECT_THAT(answer, ::testing::EndsWith(std::string(c.complaint) + "\"}"));
+    }
+}
+
 TEST_F(LlmDispatch, WithoutACompanionEveryCommandAnswersNull) {
     const Lines answers = driver_.run({
         R"({"cmd":"llm_is_available"})",
