@@ -1,10 +1,8 @@
 #include "activity/frontmost.h"
 
 #include "text/lower.h"
+#include "text/trim.h"
 #include "text/utf8.h"
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -20,33 +18,6 @@ constexpr std::array<std::string_view, 10> kNewTabPrefixes = {
     "edge://newtab",    "brave://newtab",
     "vivaldi://newtab", "opera://startpage",
 };
-
-// Trims Unicode white space (not only ASCII) at both ends.
-std::string_view trim(std::string_view s) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-    const auto length = static_cast<int32_t>(s.size());
-    int32_t begin = 0;
-    while (begin < length) {
-        int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) {
-            break;
-        }
-        begin = next;
-    }
-    int32_t end = length;
-    while (end > begin) {
-        int32_t prev = end;
-        UChar32 c;
-        U8_PREV(bytes, begin, prev, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) {
-            break;
-        }
-        end = prev;
-    }
-    return s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-}
 
 // Byte length of the first `count` UTF-8 characters of `s` (all of it when shorter).
 std::size_t utf8_prefix_bytes(std::string_view s, std::size_t count) {
@@ -107,7 +78,7 @@ std::optional<std::string> extract_domain(std::string_view url) {
     std::string_view host = url.substr(skip);
     host = host.substr(0, host.find('/'));
     host = host.substr(0, host.find(':'));
-    host = trim(host);
+    host = trim_unicode(host);
     if (host.empty()) {
         return std::nullopt;
     }
@@ -119,7 +90,7 @@ bool tab_matches_window_title(std::string_view tab_title,
     if (!window_title) {
         return true;
     }
-    const std::string_view tab = trim(tab_title);
+    const std::string_view tab = trim_unicode(tab_title);
     if (tab.empty()) {
         return true;
     }
@@ -177,13 +148,13 @@ std::optional<std::string> address_from_browser_answer(
     if (!is_valid_utf8(answer)) {
         return std::nullopt;
     }
-    const std::string_view text = trim(answer);
+    const std::string_view text = trim_unicode(answer);
     const std::size_t first_break = text.find('\n');
-    const std::string_view address = trim(text.substr(0, first_break));
+    const std::string_view address = trim_unicode(text.substr(0, first_break));
     std::string_view tab_title;
     if (first_break != std::string_view::npos) {
         const std::string_view rest = text.substr(first_break + 1);
-        tab_title = trim(rest.substr(0, rest.find('\n')));
+        tab_title = trim_unicode(rest.substr(0, rest.find('\n')));
     }
     if (address.empty() || !tab_matches_window_title(tab_title, window_title)) {
         return std::nullopt;

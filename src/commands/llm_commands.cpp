@@ -82,7 +82,7 @@ std::string activity_key(const SessionRecord::Activity& activity) {
         }
         rest = rest.substr(0, rest.find('/'));
         rest = rest.substr(0, rest.find(':'));
-        std::string host = to_lower(trim_ascii(rest));
+        std::string host = to_lower(trim_unicode(rest));
         if (!host.empty()) {
             return host;
         }
@@ -164,7 +164,7 @@ std::vector<std::string> activity_lines(const std::vector<SessionRecord>& record
             "- " + duration_text(group.total_secs) + " " + group.label + " (" + group.key + ")";
         if (group.title) {
             line +=
-                " \u2014 '" + double_quotes(truncate_chars(trim_ascii(*group.title), 100)) + "'";
+                " \u2014 '" + double_quotes(truncate_chars(trim_unicode(*group.title), 100)) + "'";
         }
         lines.push_back(std::move(line));
     }
@@ -299,7 +299,7 @@ std::optional<std::string> suggest_intent(SessionLogger& logger, LlmHelper& llm,
         if (intent == nullptr) {
             continue;
         }
-        const std::string_view text = trim_ascii(intent->text);
+        const std::string_view text = trim_unicode(intent->text);
         if (!text.empty()) {
             intents.push_back("- " + double_quotes(truncate_chars(text, 120)));
         }

@@ -243,7 +243,7 @@ std::optional<LlmResponse> LlmHelper::send_request(LlmRequest request) {
         case LineQueue::Status::line:
             break;
     }
-    const std::string_view trimmed = trim_ascii(line);
+    const std::string_view trimmed = trim_unicode(line);
     Result<LlmResponse> response = json::read_text<LlmResponse>(trimmed);
     if (!response) {
         log_line("[llm] bad response: " + std::string(trimmed) + " (" + response.error() + ")");

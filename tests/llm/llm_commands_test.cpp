@@ -110,7 +110,11 @@ TEST_F(SuggestIntent, SummarisesTheWindowAndAnswersTheCompanionsText) {
         activity(ago(40 * 60), "coding"),  // before the default 15-minute window
         intent("Plan the week"),
         intent("   "),
-        activity(ago(700), "coding", R"("bundle_id":"com.x.Code","window_title":" main.cpp ")"),
+        // Titles lose Unicode white space at their ends too, not only blanks.
+        activity(ago(700), "coding",
+                 R"("bundle_id":"com.x.Code","window_title":")"
+                 "\u00a0 main.cpp \u3000"
+                 R"(")"),
         activity(
             ago(560), "browsing",
             R"("bundle_id":"org.mozilla.firefox","browser_url":"HTTPS://Docs.Example.org:8443/a/b","window_title":"It's docs")"),

@@ -4,6 +4,7 @@
 
 #include "text/error_text.h"
 #include "text/lower.h"
+#include "text/trim.h"
 
 namespace {
 
@@ -23,6 +24,24 @@ TEST(ToLower, FullUnicodeLowerCasing) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pondrik::to_lower(c.in), c.out) << c.in;
+    }
+}
+
+TEST(TrimUnicode, DropsEveryKindOfWhiteSpaceAtTheEndsOnly) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {" \t a b \r\n", "a b"},
+        {"\u00a0\u3000x\u2028\u202f", "x"},  // no-break, ideographic, line separator
+        {"\u200bx", "\u200bx"},              // a zero-width space is no white space
+        {"\u00a0\u00a0", ""},
+        {" \xff ", "\xff"},  // a stray byte stays
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pondrik::trim_unicode(c.in), c.out) << c.in;
     }
 }
 
