@@ -12,6 +12,7 @@
 #include "pause_state/pause_state.h"
 #include "session_logger/session_logger.h"
 #include "text/lower.h"
+#include "time/local_time.h"
 #include "time/rfc3339.h"
 
 namespace pondrik {
@@ -114,6 +115,8 @@ void ActivityMonitorLoop::run() {
 }
 
 void ActivityMonitorLoop::tick() {
+    // The pass's records carry the zone the user is in now.
+    follow_system_time_zone();
     const Instant wall = sources_.clock->now();
     const std::int64_t now_secs = wall.secs < 0 ? 0 : wall.secs;
     if (!pass_pause(now_secs, wall)) {

@@ -26,6 +26,7 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 CivilDate local_today() {
+    follow_system_time_zone();
     const std::int64_t now = now_secs();
     if (std::optional<CivilDate> today = local_date_of(now)) {
         return *today;

@@ -105,7 +105,12 @@ std::optional<CivilDate> local_date_of(std::int64_t unix_secs) {
     return CivilDate{tm->tm_year + 1900, tm->tm_mon + 1, tm->tm_mday};
 }
 
+void follow_system_time_zone() {
+    ::tzset();
+}
+
 std::string today_local_date() {
+    follow_system_time_zone();
     const auto date = local_date_of(now_instant().secs);
     return date ? format_date(*date) : std::string("1970-01-01");
 }

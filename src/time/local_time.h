@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-// Calendar dates and the system time zone. Every function reads the zone through glibc, so a change
-// of TZ takes effect after tzset(). All functions are thread-safe.
+// Calendar dates and the system time zone. Every function reads the zone through glibc, which
+// looks at it once and then keeps it: a change of TZ or of /etc/localtime while the program runs
+// takes effect at the next follow_system_time_zone() (the "now" helpers call it themselves). All
+// functions are thread-safe.
 
 namespace pondrik {
 
@@ -39,7 +41,12 @@ std::optional<int> utc_offset_at(std::int64_t unix_secs);
 // The local calendar date at an instant; none when it cannot be converted.
 std::optional<CivilDate> local_date_of(std::int64_t unix_secs);
 
-// Today's local date written "%Y-%m-%d", read from the clock at each call.
+// Makes the functions here use the system time zone as it is now, so that a user who moves to
+// another zone (or changes it in the settings) gets records and day files of that zone without a
+// restart. Costs a look at TZ and one stat of the zone file.
+void follow_system_time_zone();
+
+// Today's local date written "%Y-%m-%d", read from the clock and the current zone at each call.
 std::string today_local_date();
 
 // The instants (Unix seconds) at which the local clock shows a given date and time of day. Across

@@ -78,6 +78,7 @@ std::optional<std::string> format_rfc3339_local(const Instant& instant) {
 }
 
 std::string now_rfc3339_local() {
+    follow_system_time_zone();
     const Instant now = now_instant();
     return format_rfc3339_local(now).value_or(format_rfc3339(now, 0));
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,16 @@ TEST_F(MonitorLoopTest, WritesAnActivityRecordOnAChangeAndEverySixtySeconds) {
 
     pass(5);
     EXPECT_EQ(activity().size(), 4u);
+}
+
+TEST_F(MonitorLoopTest, RecordsFollowAZoneChangeWithoutRestart) {
+    front(kTerminal, "make");
+    pass();
+    ::setenv("TZ", "<+14>-14", 1);  // the user moved; nothing calls tzset() for them
+    front(kChrome);
+    pass();
+    ASSERT_FALSE(activity().empty());
+    EXPECT_EQ(activity().back().ts, "2025-10-09T22:53:22+14:00");
 }
 
 TEST_F(MonitorLoopTest, NothingInFrontIsIdleWithoutAnApplication) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../support/scoped_tz.h"
 #include "time/clock.h"
+#include "time/rfc3339.h"
 
 namespace pondrik {
 namespace {
@@ -56,6 +59,22 @@ TEST(LocalDateTest, TodayMatchesTheClock) {
     const std::string after = format_date(*local_date_of(now_instant().secs));
     EXPECT_TRUE(today == before || today == after);
     EXPECT_GT(now_secs(), 1700000000);
+}
+
+// A user who moves to another zone while the program runs: nothing calls tzset() for them, yet
+// the next record and day file must be of the new zone.
+TEST(LocalDateTest, NowHelpersFollowAZoneChangeWithoutRestart) {
+    ScopedTz tz("UTC");
+    (void)today_local_date();
+    ::setenv("TZ", "<+14>-14", 1);
+    const std::int64_t before = now_secs() + 14 * 3600;
+    const std::string now = now_rfc3339_local();
+    const std::string today = today_local_date();
+    const std::int64_t after = now_secs() + 14 * 3600;
+    EXPECT_EQ(now.substr(now.size() - 6), "+14:00");
+    EXPECT_TRUE(today == format_date(date_from_days(before / 86400)) ||
+                today == format_date(date_from_days(after / 86400)))
+        << today;
 }
 
 struct WallTimeCase {
