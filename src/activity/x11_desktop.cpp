@@ -284,14 +284,19 @@ std::optional<std::string> X11Desktop::window_title(const FrontWindow& window) {
     auto legacy_cookie = c->request(id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
     const auto net_name = c->reply(net_cookie);
     const auto legacy = c->reply(legacy_cookie);
+    // A title ends at its first NUL: some clients count a terminating NUL into the property.
+    const auto text_of = [](const auto& reply) {
+        const std::string_view bytes = Connection::bytes(reply);
+        return bytes.substr(0, bytes.find('\0'));
+    };
     if (net_name && net_name->format == 8) {
-        return valid_utf8(Connection::bytes(net_name));
+        return valid_utf8(text_of(net_name));
     }
     if (!legacy || legacy->format != 8) {
         return std::nullopt;
     }
     // WM_NAME in the encodings XGetWMName hands out.
-    const std::string_view bytes = Connection::bytes(legacy);
+    const std::string_view bytes = text_of(legacy);
     if (legacy->type == c->atoms[kUtf8String]) {
         return valid_utf8(bytes);
     }

@@ -140,6 +140,20 @@ TEST_F(OwnWindowTest, LegacyLatin1TitleIsConverted) {
     EXPECT_EQ(desktop_.window_title(*front), "café");
 }
 
+TEST_F(OwnWindowTest, TitleEndsAtTheFirstNul) {
+    const xcb_window_t w = map_window(std::string("caf\xe9\0junk", 9), false);
+    auto front = wait_for_front(desktop_, [](const FrontWindow& f) { return f.app_id == "probe"; });
+    ASSERT_TRUE(front);
+    EXPECT_EQ(desktop_.window_title(*front), "café");
+
+    const std::string utf8("na\xc3\xafve\0", 7);
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"),
+                        8, static_cast<uint32_t>(utf8.size()), utf8.data());
+    xcb_flush(conn_);
+    std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+    EXPECT_EQ(desktop_.window_title(*front), "naïve");
+}
+
 TEST_F(OwnWindowTest, OwnWindowReportsOwnIdentifier) {
     map_window("pet", true);
     auto front = wait_for_front(
