@@ -198,7 +198,7 @@ export class PetController {
         } catch (e) {
             call = Promise.reject(e);
         }
-        return call.catch((e) => console.error(`[pet] ${name} failed:`, e));
+        return call.catch((e) => console.error(`[main] ${name} failed:`, e));
     }
 
     // ---- derived times ----------------------------------------------------------------------
@@ -554,7 +554,7 @@ export class PetController {
     setFocusMode(mode) {
         const config = focusModeConfig(mode);
         if (!config) {
-            console.warn("[pet] unknown focus mode ignored:", mode);
+            console.warn("[main] unknown focus mode ignored:", mode);
             return;
         }
         const T = this.host.now();

@@ -100,9 +100,9 @@ export const WALL_START = Date.UTC(2026, 11, 17, 9, 0, 0);
  * A controller on fake clocks. `step(ms)` moves both clocks and runs the scheduled frame;
  * `advance(ms)` does so in steps of one second. `commands` lists the commands sent.
  * The loop is running. Options: persistSession, pomodoroCount (the answer to get_todays_pomodoro_count, or an
- * Error to reject), wall (wall-clock start), mode.
+ * Error to reject), wall (wall-clock start), mode, failing (names of commands that reject).
  */
-export async function makeRig({ persistSession = false, pomodoroCount = 0, wall = WALL_START, mode } = {}) {
+export async function makeRig({ persistSession = false, pomodoroCount = 0, wall = WALL_START, mode, failing = [] } = {}) {
     const clock = { perf: 1000, wall };
     const commands = [];
     const timers = new Map();
@@ -119,6 +119,7 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
             if (name === "get_todays_pomodoro_count") {
                 return pomodoroCount instanceof Error ? Promise.reject(pomodoroCount.message) : Promise.resolve(pomodoroCount);
             }
+            if (failing.includes(name)) return Promise.reject(`${name}: disk full`);
             return Promise.resolve(null);
         },
         now: () => clock.perf,

@@ -114,6 +114,24 @@ test("a pause ends the break early and records its real length", async () => {
     assert.equal(rig.ctl.pomodoroCount, 1);
 });
 
+test("record commands that fail cost only their record: the cycle goes on", async (t) => {
+    const errors = [];
+    t.mock.method(console, "error", (...args) => errors.push(args.join(" ")));
+    const records = ["record_pomodoro", "record_break_start", "record_break_end"];
+    const rig = await makeRig({ failing: records });
+    await rig.ctl.setState("coding");
+    rig.advance(1_500_000);
+    assert.equal(rig.ctl.isOnBreak, true);
+    rig.advance(300_000);
+    assert.equal(rig.ctl.isOnBreak, false);
+    assert.equal(rig.ctl.pomodoroCount, 1);
+    assert.equal(rig.ctl.currentState, "coding");
+    await new Promise((resolve) => setImmediate(resolve));
+    for (const name of records) {
+        assert.ok(errors.some((e) => e.startsWith(`[main] ${name} failed:`)), `a tagged line for ${name}: ${errors}`);
+    }
+});
+
 test("the intent prompt comes once per session at five minutes", async () => {
     const rig = await makeRig({ pomodoroCount: 4 });
     const prompts = [];
