@@ -138,24 +138,23 @@ struct X11Desktop::Connection {
     }
 
     // The manager's check window, when it still exists and points at itself as EWMH asks.
-    bool window_manager_running(const Reply<xcb_get_property_reply_t>& root_check) {
+    std::optional<xcb_window_t> window_manager_check(
+        const Reply<xcb_get_property_reply_t>& root_check) {
         const auto check = first_card32(root_check);
         if (!check || *check == XCB_NONE) {
-            return false;
+            return std::nullopt;
         }
         const auto own =
             first_card32(reply(request(*check, atoms[kSupportingWmCheck], XCB_ATOM_WINDOW)));
-        return own && *own == *check;
+        if (!own || *own != *check) {
+            return std::nullopt;
+        }
+        return *check;
     }
 
     // The focused window's top-level client: the nearest ancestor carrying WM_CLASS.
-    std::optional<xcb_window_t> focused_client() {
-        Reply<xcb_get_input_focus_reply_t> focus(
-            xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
-        if (!focus) {
-            return std::nullopt;
-        }
-        xcb_window_t window = focus->focus;
+    std::optional<xcb_window_t> focused_client(xcb_window_t focus) {
+        xcb_window_t window = focus;
         for (int depth = 0; depth < kMaxTreeWalk; ++depth) {
             if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || window == root) {
                 return std::nullopt;
@@ -227,18 +226,26 @@ std::optional<FrontWindow> X11Desktop::front_window() {
     }
     auto check_cookie = c->request(c->root, c->atoms[kSupportingWmCheck], XCB_ATOM_WINDOW);
     auto active_cookie = c->request(c->root, c->atoms[kActiveWindow], XCB_ATOM_WINDOW);
+    auto focus_cookie = xcb_get_input_focus(c->conn);
     const auto root_check = c->reply(check_cookie);
     const auto active = c->reply(active_cookie);
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(c->conn, focus_cookie, nullptr));
 
     std::optional<xcb_window_t> window;
-    if (c->window_manager_running(root_check)) {
+    if (const auto check = c->window_manager_check(root_check)) {
+        // A manager may park the focus on its own window when the active one goes away and
+        // leave _NET_ACTIVE_WINDOW naming it; that id can come back as a new client's window.
+        const bool nothing_focused = !focus || focus->focus == XCB_NONE ||
+                                     focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
+                                     focus->focus == c->root || focus->focus == *check;
         window = Connection::first_card32(active);
-        if (window && *window == XCB_NONE) {
+        if (nothing_focused || (window && *window == XCB_NONE)) {
             window.reset();
         }
     } else {
         // A stale _NET_ACTIVE_WINDOW outlives a window manager that died; the focus does not.
-        window = c->focused_client();
+        window = focus ? c->focused_client(focus->focus) : std::nullopt;
     }
     if (!window) {
         return std::nullopt;
@@ -314,8 +321,9 @@ bool X11Desktop::titles_trusted() {
     if (c == nullptr) {
         return false;
     }
-    return c->window_manager_running(
-        c->reply(c->request(c->root, c->atoms[kSupportingWmCheck], XCB_ATOM_WINDOW)));
+    const auto root_check =
+        c->reply(c->request(c->root, c->atoms[kSupportingWmCheck], XCB_ATOM_WINDOW));
+    return c->window_manager_check(root_check).has_value();
 }
 
 std::uint64_t X11Desktop::idle_seconds() {

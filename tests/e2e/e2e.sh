@@ -177,6 +177,10 @@ onboarding_active() {
     [ -n "$w" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]
 }
 wait_for 60 onboarding_active || fail "the onboarding window did not come up in front"
+# Nothing had the focus at the first pass (the window manager does not give it to the pet window),
+# whatever window of the previous case had it.
+wait_for 10 has_record '"type":"activity","ts":"[^"]*","state":"idle","bundle_id":null' ||
+    fail "no idle record from the first pass: $(cat "$data"/sessions/*.jsonl 2>/dev/null)"
 xterm -title e2e-terminal -e sleep 120 &
 term=$!
 terminal_active() {

@@ -192,6 +192,40 @@ TEST_F(OwnWindowTest, StaleManagerCheckWindowFallsBackToInputFocus) {
     EXPECT_TRUE(desktop_.titles_trusted());
 }
 
+// A window that is withdrawn while it has the focus: the manager parks the focus on its own check
+// window but may leave _NET_ACTIVE_WINDOW naming the withdrawn window, which lives on (as an id
+// that a new window of a new client can get). Nothing is in front then, least of all this program.
+TEST_F(OwnWindowTest, ActiveWindowPropertyLeftByWithdrawnWindowIsNotInFront) {
+    const xcb_window_t pet = map_window("pet", true);
+    ASSERT_TRUE(wait_for_front(
+        desktop_, [](const FrontWindow& w) { return w.app_id == "com.brightfen.pondrik"; }));
+    xcb_unmap_window(conn_, pet);
+    xcb_flush(conn_);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    xcb_window_t focus = pet;
+    while (focus == pet && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        auto* r = xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr);
+        focus = r != nullptr ? r->focus : XCB_NONE;
+        std::free(r);
+    }
+    ASSERT_NE(focus, pet) << "the manager kept the focus on the withdrawn window";
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+    auto* active = xcb_get_property_reply(
+        conn_, xcb_get_property(conn_, 0, root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    ASSERT_NE(active, nullptr);
+    const bool stale = xcb_get_property_value_length(active) == 4 &&
+                       *static_cast<const xcb_window_t*>(xcb_get_property_value(active)) == pet;
+    std::free(active);
+    if (!stale) {
+        GTEST_SKIP() << "the window manager cleared _NET_ACTIVE_WINDOW";
+    }
+
+    const auto front = desktop_.front_window();
+    EXPECT_FALSE(front) << "in front: " << front->app_id;
+}
+
 TEST_F(X11DesktopTest, IdleSecondsGrowAndDropAfterInput) {
     run_quietly("xdotool mousemove 100 100");
     std::this_thread::sleep_for(2200ms);
