@@ -292,12 +292,16 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         gtk_application_add_window(impl_.gtk_app, win);
 
         impl_.windows_by_label.emplace(o.label, std::move(owned));
-        webkit_web_view_load_uri(w->view, page_uri(o.url).c_str());
         if (o.visible) {
             gtk_widget_show_all(w->window);
+            // The map request goes out now, so the window manager shows the window while the
+            // main loop is still busy (start-up runs its setup before the loop turns again).
+            gdk_display_flush(gtk_widget_get_display(w->window));
         } else {
             gtk_widget_realize(w->window);
         }
+        // Loading starts the web processes: after the map request, so they do not delay it.
+        webkit_web_view_load_uri(w->view, page_uri(o.url).c_str());
         return std::nullopt;
     });
 }
