@@ -1,13 +1,18 @@
-# pondrik_embed_test_pages(TARGET <target> SOURCE_DIR <folder> FUNCTION <name>)
+# pondrik_embed_test_pages(TARGET <target> SOURCE_DIR <folder> FUNCTION <name> [UI_SOURCES <file>...])
 # Embeds the test pages of <folder>, with the pages' real script interface (ui/src/platform.js)
-# beside them, into <target> as the table returned by <name>() (see EmbedAssets.cmake).
+# and the named modules of ui/src beside them, into <target> as the table returned by <name>()
+# (see EmbedAssets.cmake).
 include("${CMAKE_CURRENT_LIST_DIR}/EmbedAssets.cmake")
 
 function(pondrik_embed_test_pages)
-    cmake_parse_arguments(ARG "" "TARGET;SOURCE_DIR;FUNCTION" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "TARGET;SOURCE_DIR;FUNCTION" "UI_SOURCES" ${ARGN})
     set(pages "${CMAKE_CURRENT_BINARY_DIR}/pages")
     file(GLOB page_sources CONFIGURE_DEPENDS "${ARG_SOURCE_DIR}/*")
-    foreach(src ${page_sources} "${PROJECT_SOURCE_DIR}/ui/src/platform.js")
+    set(ui_sources "${PROJECT_SOURCE_DIR}/ui/src/platform.js")
+    foreach(name ${ARG_UI_SOURCES})
+        list(APPEND ui_sources "${PROJECT_SOURCE_DIR}/ui/src/${name}")
+    endforeach()
+    foreach(src ${page_sources} ${ui_sources})
         get_filename_component(name "${src}" NAME)
         configure_file("${src}" "${pages}/${name}" COPYONLY)
     endforeach()

@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
         const json args = json::parse(call.args_json, nullptr, false);
         if (call.command == "clips") {
             call.responder->resolve(clips.dump());
+        } else if (call.command == "progress") {
+            std::cout << args.value("done", 0) << " of " << args.value("of", 0) << " clips checked"
+                      << std::endl;
+            call.responder->resolve("null");
         } else if (call.command == "failed") {
             std::cout << "FAIL " << args.value("clip", "") << ": " << args.value("problem", "")
                       << std::endl;

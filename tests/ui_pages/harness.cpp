@@ -62,11 +62,19 @@ constexpr const char* kProbe = R"JS(
 (() => {
   const q = (s) => document.querySelector(s);
   const css = (el) => el ? getComputedStyle(el) : null;
+  // The pet window counts as shown once its canvas has drawn a clip of the real resources.
+  const pet = q('#pet-canvas');
+  let petDrawn = null;
+  if (pet && css(pet).display !== 'none' && pet.width > 0) {
+    const pixels = pet.getContext('2d').getImageData(0, 0, pet.width, pet.height).data;
+    petDrawn = false;
+    for (let i = 3; i < pixels.length && !petDrawn; i += 4) petDrawn = pixels[i] === 255;
+  }
   const tabShown = q('.prefs-tab.active') && q('.prefs-content')?.childElementCount > 0 &&
       !q('.prefs-loading') && !q('.pk-loading');
   const screen = location.protocol === 'pondrik:' && (tabShown || q('.classify-domain') ||
       q('#onboarding-root')?.childElementCount > 0 || q('#intent-prompt .intent-title') ||
-      (location.search === '' && document.readyState === 'complete'));
+      (location.search === '' && document.readyState === 'complete' && petDrawn));
   if (!screen) return JSON.stringify({ready: false});
   window.__probe = 'not run';
   const expected = (window.__probeViolations ??= {inline: 0, eval: 0});
@@ -92,7 +100,8 @@ constexpr const char* kProbe = R"JS(
     origin: location.origin,
     bodyClasses: [...document.body.classList].join(' '),
     rootBackground: css(document.documentElement).backgroundColor,
-    canvas: css(q('#pet-canvas')).display,
+    canvas: css(pet).display,
+    petDrawn,
     styleSheets: document.styleSheets.length,
     activeTab: q('.prefs-tab.active')?.dataset.tab ?? null,
     chartsDrawn: !!q('.prefs-content svg'),
@@ -286,15 +295,14 @@ int main() {
     // The canned day is in UTC; so are the pages.
     setenv("TZ", "UTC", 1);
     tzset();
-    // The pages resolve the animal's clip folder and the picture folder at start.
     fs::path tmp = fs::temp_directory_path() / ("ui-pages-" + std::to_string(getpid()));
-    fs::create_directories(tmp / "resources" / "videos" / "alligator");
-    fs::create_directories(tmp / "resources" / "images");
+    fs::create_directories(tmp);
 
     ApplicationOptions options;
     options.context = build_app_context();
     options.pages = &ui_pages();
-    options.resource_dir = tmp / "resources";
+    // The real clips and pictures: the pet window must play them.
+    options.resource_dir = PONDRIK_RESOURCE_DIR;
     options.webview_data_dir = tmp / "webdata";
     Application app(std::move(options));
     app.set_command_handler(answer_command);
@@ -311,7 +319,10 @@ int main() {
         run.pending[label] = Expectation{url, members, {}};
     };
     expect("main", "index.html",
-           {{"bodyClasses", ""}, {"rootBackground", "rgba(0, 0, 0, 0)"}, {"canvas", "block"}});
+           {{"bodyClasses", ""},
+            {"rootBackground", "rgba(0, 0, 0, 0)"},
+            {"canvas", "block"},
+            {"petDrawn", true}});
     expect("ui-preferences", "/?view=preferences&tab=pet",
            {{"bodyClasses", "ui-mode"},
             {"rootBackground", dark},

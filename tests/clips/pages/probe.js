@@ -1,8 +1,11 @@
 // Plays every clip the way the pet page does: the animal's folder resolved and turned into an asset
-// address, the clip fetched from it and played from a blob: address, its frame drawn on a canvas.
-// A clip passes when it reaches readyState 4, draws something opaque and leaves the corner clear.
+// address, and the clip loaded into a looping element by the clip player itself (fetched through
+// the asset protocol, played from a blob: address), then drawn on a canvas. A clip passes when it
+// reaches readyState 4, draws something opaque and leaves the corner clear.
 import * as platform from "./platform.js";
+import { ClipPlayer } from "./clip-player.js";
 
+const WORKERS = 4;
 const canvas = document.getElementById("c");
 const ctx = canvas.getContext("2d", { willReadFrequently: true });
 const bases = new Map();
@@ -14,14 +17,14 @@ async function videosBase(animal) {
     return bases.get(animal);
 }
 
-// Looping like the pet's loops: WebKit reports readyState 4 once such a clip is fully buffered.
-// It does not always fire an event when it gets there, so the state is polled.
-function whenReady(video) {
+// WebKit reports readyState 4 once a looping clip is fully buffered. It does not always fire an
+// event when it gets there, so the state is polled.
+function whenReady(player, clip, video) {
     return new Promise((resolve) => {
         const started = Date.now();
         const poll = setInterval(() => {
             let result;
-            if (video.error) result = `media error ${video.error.code}`;
+            if (player.failed.has(clip)) result = video.error ? `media error ${video.error.code}` : "not fetched";
             else if (video.readyState >= 4) result = null;
             else if (Date.now() - started > 30000) result = `readyState ${video.readyState} after 30 s`;
             else return;
@@ -31,15 +34,14 @@ function whenReady(video) {
     });
 }
 
-async function check(url) {
-    const response = await fetch(url);
-    if (!response.ok) return `fetch answered ${response.status}`;
-    const blobUrl = URL.createObjectURL(await response.blob());
-    const video = document.createElement("video");
-    Object.assign(video, { muted: true, playsInline: true, preload: "auto", loop: true, src: blobUrl });
+async function check(animal, clip) {
+    const base = await videosBase(animal);
+    const player = new ClipPlayer({ videosBase: () => base });
+    const video = player.ensureLoaded(clip);
     try {
+        video.loop = true;
         video.play().catch(() => {});
-        const problem = await whenReady(video);
+        const problem = await whenReady(player, clip, video);
         if (problem) return problem;
         ctx.clearRect(0, 0, canvas.width, canvas.height);
         ctx.drawImage(video, 0, 0, canvas.width, canvas.height);
@@ -48,10 +50,7 @@ async function check(url) {
         for (let i = 3; i < pixels.length; i += 4) if (pixels[i] === 255) return null;
         return "nothing opaque drawn";
     } finally {
-        video.pause();
-        video.removeAttribute("src");
-        video.load();
-        URL.revokeObjectURL(blobUrl);
+        player.invalidate();
     }
 }
 
@@ -59,6 +58,7 @@ async function check(url) {
     const clips = await platform.invoke("clips");
     const queue = clips.slice();
     let failed = 0;
+    let done = 0;
     const worker = async () => {
         for (let item; (item = queue.shift()) !== undefined; ) {
             // A loaded machine can starve one media pipeline; a clip fails only when a second,
@@ -66,7 +66,7 @@ async function check(url) {
             let problem;
             for (let attempt = 0; attempt < 2 && (attempt === 0 || problem); attempt++) {
                 try {
-                    problem = await check(`${await videosBase(item.animal)}/${item.clip}.mov`);
+                    problem = await check(item.animal, item.clip);
                 } catch (e) {
                     problem = String(e);
                 }
@@ -75,8 +75,9 @@ async function check(url) {
                 failed++;
                 await platform.invoke("failed", { clip: `${item.animal}/${item.clip}`, problem });
             }
+            if (++done % 50 === 0) await platform.invoke("progress", { done, of: clips.length });
         }
     };
-    await Promise.all(Array.from({ length: 8 }, worker));
+    await Promise.all(Array.from({ length: WORKERS }, worker));
     await platform.invoke("done", { passed: clips.length - failed, failed });
 })();
