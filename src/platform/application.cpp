@@ -55,6 +55,23 @@ void Application::Impl::deliver_event(const std::string& label, const std::strin
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+WebKitWebContext* Application::Impl::ensure_web_context() {
+    if (web_context) {
+        return web_context;
+    }
+    std::string data_dir = options.webview_data_dir.string();
+    std::string cache_dir = (options.webview_data_dir / "cache").string();
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                        "base-cache-directory", cache_dir.c_str(), nullptr);
+    web_context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    // One web process for all windows keeps the memory down; the pages are our own.
+    webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    register_schemes();
+    return web_context;
+}
+
 void Application::Impl::register_schemes() {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kPagesScheme);
@@ -73,16 +90,8 @@ Application::Application(ApplicationOptions options)
         impl_->options.unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
     g_set_application_name(impl_->options.context.identity.product_name.c_str());
 
-    std::string data_dir = impl_->options.webview_data_dir.string();
-    std::string cache_dir = (impl_->options.webview_data_dir / "cache").string();
-    WebKitWebsiteDataManager* data =
-        webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                        "base-cache-directory", cache_dir.c_str(), nullptr);
-    impl_->web_context = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
-    // One web process for all windows keeps the memory down; the pages are our own.
-    webkit_web_context_set_cache_model(impl_->web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    impl_->register_schemes();
+    // The web context is made with the first window, after that window has been shown.
+    gtk_init_check(nullptr, nullptr);
 
     const auto& icon = impl_->options.context.default_icon_rgba;
     if (icon.size() == static_cast<std::size_t>(kDefaultIconSize * kDefaultIconSize * 4)) {

@@ -101,6 +101,9 @@ struct Application::Impl {
     WebWindow* find(const std::string& label);
     void deliver_event(const std::string& label, const std::string& event,
                        const std::string& payload_json);
+    // The web context, made when the first window needs it: making it loads WebKit's graphics
+    // stack, which costs more than the window itself.
+    WebKitWebContext* ensure_web_context();
     void register_schemes();
 
     ApplicationOptions options;

@@ -249,6 +249,22 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
                             static_cast<int>(std::lround(*o.y)));
         }
 
+        g_signal_connect(win, "focus-in-event", G_CALLBACK(on_focus_change), w);
+        g_signal_connect(win, "focus-out-event", G_CALLBACK(on_focus_change), w);
+        g_signal_connect(win, "realize", G_CALLBACK(on_realize), w);
+        g_signal_connect(win, "destroy", G_CALLBACK(on_destroy), w);
+        impl_.menus.attach_accelerators(win);
+        gtk_application_add_window(impl_.gtk_app, win);
+        impl_.windows_by_label.emplace(o.label, std::move(owned));
+
+        // The window is shown before its webview is made and its map request goes out at once:
+        // the window manager maps it while the webview, the web processes and start-up's setup
+        // still keep the main loop busy. The page draws into it once loaded.
+        if (o.visible) {
+            gtk_widget_show_all(w->window);
+            gdk_display_flush(gtk_widget_get_display(w->window));
+        }
+
         w->content = webkit_user_content_manager_new();
         WebKitUserScript* script = webkit_user_script_new(
             bridge_script(o.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -260,9 +276,9 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         g_signal_connect(w->content, "script-message-with-reply-received::pondrik",
                          G_CALLBACK(on_script_message), w);
 
-        w->view =
-            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl_.web_context,
-                                         "user-content-manager", w->content, nullptr));
+        w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                               impl_.ensure_web_context(), "user-content-manager",
+                                               w->content, nullptr));
         WebKitSettings* settings = webkit_web_view_get_settings(w->view);
         webkit_settings_set_enable_developer_extras(settings, FALSE);
         // Software drawing saves about 40 MB per web process (no GL buffers or compositor
@@ -285,23 +301,15 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         g_signal_connect(w->view, "context-menu", G_CALLBACK(on_context_menu), w);
         gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(w->view));
 
-        g_signal_connect(win, "focus-in-event", G_CALLBACK(on_focus_change), w);
-        g_signal_connect(win, "focus-out-event", G_CALLBACK(on_focus_change), w);
-        g_signal_connect(win, "realize", G_CALLBACK(on_realize), w);
-        g_signal_connect(win, "destroy", G_CALLBACK(on_destroy), w);
-        impl_.menus.attach_accelerators(win);
-        gtk_application_add_window(impl_.gtk_app, win);
-
-        impl_.windows_by_label.emplace(o.label, std::move(owned));
         if (o.visible) {
-            gtk_widget_show_all(w->window);
-            // The map request goes out now, so the window manager shows the window while the
-            // main loop is still busy (start-up runs its setup before the loop turns again).
-            gdk_display_flush(gtk_widget_get_display(w->window));
+            gtk_widget_show(GTK_WIDGET(w->view));
+            // Showing the window gave the focus to no one, as it was empty then.
+            if (!gtk_window_get_focus(win)) {
+                gtk_widget_grab_focus(GTK_WIDGET(w->view));
+            }
         } else {
             gtk_widget_realize(w->window);
         }
-        // Loading starts the web processes: after the map request, so they do not delay it.
         webkit_web_view_load_uri(w->view, page_uri(o.url).c_str());
         return std::nullopt;
     });

@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     options.resource_dir = argv[1];
     options.webview_data_dir = argv[2];
     Application app(std::move(options));
-    webkit_web_context_register_uri_scheme(app.internals().web_context, "foreign", serve_foreign,
-                                           nullptr, nullptr);
+    webkit_web_context_register_uri_scheme(app.internals().ensure_web_context(), "foreign",
+                                           serve_foreign, nullptr, nullptr);
 
     app.set_command_handler([&app](Invocation& call) {
         json args = json::parse(call.args_json, nullptr, false);
