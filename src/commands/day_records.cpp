@@ -48,8 +48,9 @@ std::uint32_t get_todays_pomodoro_count(SessionLogger& logger) {
 std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,
                                            std::string_view date) {
     std::vector<SessionRecord> records = logger.read_records_for_date(date);
+    StateRederiver rederiver(config);
     for (SessionRecord& record : records) {
-        record = recompute_record(std::move(record), config);
+        rederiver.recompute(record);
     }
     return records;
 }

@@ -26,4 +26,35 @@ SessionRecord recompute_record(SessionRecord record, const UserConfig& config) {
     return record;
 }
 
+void StateRederiver::recompute(SessionRecord& record) {
+    auto* activity = record.get_if<SessionRecord::Activity>();
+    if (activity == nullptr || activity->redacted || activity->state == AnimationState::Sleeping) {
+        return;
+    }
+    // The key holds all that the rest of is_rederivable and rederived_state read. Absent and
+    // empty texts must not meet in one key: each part is tagged by its presence and its length.
+    key_.clear();
+    for (const std::optional<std::string>* part :
+         {&activity->bundle_id, &activity->window_title, &activity->browser_url}) {
+        if (*part) {
+            const std::uint32_t size = static_cast<std::uint32_t>((*part)->size());
+            key_.append(reinterpret_cast<const char*>(&size), sizeof size).append(**part);
+        } else {
+            key_.push_back('-');
+        }
+    }
+    key_.push_back(activity->music ? 'M' : 'q');
+    auto it = states_.find(key_);
+    if (it == states_.end()) {
+        std::optional<AnimationState> state;
+        if (is_rederivable(*activity)) {
+            state = rederived_state(*activity, config_);
+        }
+        it = states_.emplace(key_, state).first;
+    }
+    if (it->second) {
+        activity->state = *it->second;
+    }
+}
+
 }  // namespace pondrik

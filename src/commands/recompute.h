@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <unordered_map>
+
 #include "activity/animation_state.h"
 #include "config/user_config.h"
 #include "session_logger/session_record.h"
@@ -16,5 +20,22 @@ bool is_rederivable(const SessionRecord::Activity& activity);
 
 // The state recompute_record gives a rederivable activity record.
 AnimationState rederived_state(const SessionRecord::Activity& activity, const UserConfig& config);
+
+// recompute_record for the records of one day. A day repeats the same sample (application, title,
+// address, music) many times, so each one's state is derived only once. Holds a reference to
+// `config`, which must outlive it.
+class StateRederiver {
+public:
+    explicit StateRederiver(const UserConfig& config) : config_(config) {}
+
+    // What recompute_record does, in place.
+    void recompute(SessionRecord& record);
+
+private:
+    const UserConfig& config_;
+    std::string key_;  // kept between calls so that a lookup allocates nothing
+    // The state a sample is given, or none when it keeps the stored one (a new-tab page).
+    std::unordered_map<std::string, std::optional<AnimationState>> states_;
+};
 
 }  // namespace pondrik

@@ -69,36 +69,13 @@ SessionRecord DayRedactor::redact(SessionRecord record) {
     if (activity == nullptr || activity->redacted) {
         return record;
     }
-    if (is_rederivable(*activity)) {
-        activity->state = state_of(*activity);
-    }
+    states_.recompute(record);
     activity->window_title.reset();
     if (activity->browser_url && !is_new_tab_url(*activity->browser_url)) {
         activity->browser_url = redacted_address(*activity->browser_url);
     }
     activity->redacted = true;
     return record;
-}
-
-AnimationState DayRedactor::state_of(const SessionRecord::Activity& activity) {
-    // Absent and empty texts must not meet in one key: each part is tagged by its presence and
-    // its length.
-    std::string key;
-    for (const std::optional<std::string>* part :
-         {&activity.bundle_id, &activity.window_title, &activity.browser_url}) {
-        if (*part) {
-            key.append(std::to_string((*part)->size())).push_back(':');
-            key.append(**part);
-        } else {
-            key.push_back('-');
-        }
-    }
-    key.push_back(activity.music ? 'M' : 'q');
-    const auto [it, inserted] = states_.try_emplace(std::move(key), AnimationState::Idle);
-    if (inserted) {
-        it->second = rederived_state(activity, config_);
-    }
-    return it->second;
 }
 
 SessionRecord redact_record(SessionRecord record, const UserConfig& config) {

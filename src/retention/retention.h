@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "commands/recompute.h"
 #include "config/config_manager.h"
 #include "config/user_config.h"
 #include "session_logger/session_logger.h"
@@ -29,15 +29,12 @@ SessionRecord redact_record(SessionRecord record, const UserConfig& config);
 // Holds a reference to `config`, which must outlive it.
 class DayRedactor {
 public:
-    explicit DayRedactor(const UserConfig& config) : config_(config) {}
+    explicit DayRedactor(const UserConfig& config) : states_(config) {}
 
     SessionRecord redact(SessionRecord record);
 
 private:
-    AnimationState state_of(const SessionRecord::Activity& activity);
-
-    const UserConfig& config_;
-    std::unordered_map<std::string, AnimationState> states_;
+    StateRederiver states_;
 };
 
 // What a redacted record keeps of an address: "scheme://host/", lower-cased, for http and https

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace pondrik {
 namespace {
@@ -81,6 +83,64 @@ TEST(RecomputeRecordKindsTest, OtherKindsComeBackUnchanged) {
                                                      "github.com review", AnimationState::Idle,
                                                      IntentKind::Typed}};
     EXPECT_EQ(recompute_record(intent, current_rules()), intent);
+}
+
+// One rederiver serves a whole day and remembers each sample's state: every record must come out
+// as recompute_record alone makes it, also where samples differ only in an absent or an empty
+// text, in where one text ends and the next begins, or in the music flag.
+TEST(StateRederiverTest, GivesEachRecordWhatRecomputeRecordGives) {
+    std::vector<SessionRecord> day = {
+        SessionRecord{activity({}, "github.com", {}, AnimationState::Coding)},
+        SessionRecord{activity("", "github.com", {}, AnimationState::Coding)},
+        SessionRecord{
+            activity("com.google.Chrome", {}, "https://github.com/o/r", AnimationState::Idle)},
+        SessionRecord{
+            activity("com.google.Chrome", "", "https://github.com/o/r", AnimationState::Idle)},
+        SessionRecord{activity("com.google.Chromeg", "ithub.com", {}, AnimationState::Idle)},
+        SessionRecord{activity("com.google.Chrome", "github.com", {}, AnimationState::Idle)},
+        SessionRecord{activity("com.microsoft.vscode", "a", {}, AnimationState::Idle, true)},
+        SessionRecord{activity("com.microsoft.vscode", "a", {}, AnimationState::Idle, false)},
+        // The same sample stored new-tab, sleeping or redacted keeps its own state each time.
+        SessionRecord{activity("com.google.Chrome", "x", "about:blank", AnimationState::Reading)},
+        SessionRecord{activity("com.google.Chrome", "x", "about:blank", AnimationState::Email)},
+        SessionRecord{
+            activity("com.google.Chrome", "x", "https://github.com/", AnimationState::Sleeping)},
+        SessionRecord{activity("com.google.Chrome", "x", "https://github.com/",
+                               AnimationState::Email, false, true)},
+        SessionRecord{
+            activity("com.google.Chrome", "x", "https://github.com/", AnimationState::Email)},
+        SessionRecord{SessionRecord::PauseEnd{"2026-01-14T10:00:00+01:00"}},
+    };
+    // A random day drawn from few values, so that samples repeat as they do in a real day.
+    const std::vector<Opt> bundles = {{},
+                                      "",
+                                      "com.google.Chrome",
+                                      "com.microsoft.vscode",
+                                      "com.hnc.Discord",
+                                      "com.apple.loginwindow"};
+    const std::vector<Opt> titles = {{}, "", "github.com", "Pull request #1", "YouTube"};
+    const std::vector<Opt> urls = {{},
+                                   "",
+                                   "https://github.com/o/r",
+                                   "https://www.youtube.com/watch?v=1",
+                                   "chrome://newtab/",
+                                   "https://docs.example.org/"};
+    const std::vector<AnimationState> states = {AnimationState::Idle, AnimationState::Sleeping,
+                                                AnimationState::Coding, AnimationState::Social};
+    std::mt19937 random(20260114);
+    auto pick = [&random](const auto& list) { return list[random() % list.size()]; };
+    for (int i = 0; i < 2000; ++i) {
+        day.push_back(SessionRecord{activity(pick(bundles), pick(titles), pick(urls), pick(states),
+                                             random() % 2 == 0, random() % 8 == 0)});
+    }
+
+    const UserConfig rules = current_rules();
+    StateRederiver rederiver(rules);
+    for (const SessionRecord& stored : day) {
+        SessionRecord record = stored;
+        rederiver.recompute(record);
+        EXPECT_EQ(record, recompute_record(stored, rules)) << stored.serialize();
+    }
 }
 
 }  // namespace

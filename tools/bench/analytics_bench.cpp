@@ -137,12 +137,15 @@ int run(int runs) {
          [&] { return std::to_string(logger.read_records_for_date(today).size()); }},
         {"  one day: re-derive the states",
          [&] {
-             std::size_t n = 0;
-             for (const SessionRecord& r : day) {
-                 n += recompute_record(r, rules).is<SessionRecord::Activity>();
+             std::vector<SessionRecord> copy = day;
+             StateRederiver rederiver(rules);
+             for (SessionRecord& r : copy) {
+                 rederiver.recompute(r);
              }
-             return std::to_string(n);
+             return std::to_string(copy.size());
          }},
+        {"  one day: copy (inside the line above)",
+         [&] { return std::to_string(std::vector<SessionRecord>(day).size()); }},
         {"  one day: day_metrics",
          [&] {
              return json::to_text(day_metrics(day, *day_start_local(today), 1440,
