@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -41,6 +42,19 @@ std::optional<std::filesystem::path> resolve_data_dir() {
     }
     ::chmod(dir->c_str(), 0700);
     return dir;
+}
+
+std::optional<std::filesystem::path> resolve_runtime_dir() {
+    auto runtime = absolute_env("XDG_RUNTIME_DIR");
+    if (!runtime) {
+        return std::nullopt;
+    }
+    // The runtime folder is the user's own; ours inside it is private too.
+    std::filesystem::path ours = *runtime / kBundleId;
+    if (::mkdir(ours.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    return ours;
 }
 
 }  // namespace pondrik

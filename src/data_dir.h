@@ -16,4 +16,9 @@ std::optional<std::filesystem::path> data_dir_path();
 // is private to the user: an existing one is narrowed to 0700 as well.
 std::optional<std::filesystem::path> resolve_data_dir();
 
+// $XDG_RUNTIME_DIR/com.brightfen.pondrik, created (0700) when missing: a private place for files
+// that need not outlive the session. None when XDG_RUNTIME_DIR is unset or not absolute, or the
+// folder cannot be made.
+std::optional<std::filesystem::path> resolve_runtime_dir();
+
 }  // namespace pondrik

@@ -208,6 +208,7 @@ void GtkProcess::exit(int code) {
     for (GtkWidget* w : open) {
         gtk_widget_destroy(w);
     }
+    impl_.menus.remove_tray_picture();
     std::fflush(nullptr);
     std::exit(code);
 }

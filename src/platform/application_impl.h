@@ -8,11 +8,13 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/event_hub.h"
 #include "framework/page_calls.h"
+#include "fs/held_folder.h"
 #include "platform/application.h"
 
 namespace pondrik {
@@ -83,6 +85,8 @@ public:
     // Makes the accelerators work in a new window.
     void attach_accelerators(GtkWindow* window);
     void activate(const std::string& id);
+    // Removes the tray icon's picture folder; the program is about to end.
+    void remove_tray_picture() { tray_folder_.reset(); }
 
 private:
     GtkWidget* build(const std::vector<MenuEntry>& entries, bool with_accelerators);
@@ -91,6 +95,7 @@ private:
     GtkWidget* app_menu_ = nullptr;
     GtkAccelGroup* accel_ = nullptr;
     GObject* tray_ = nullptr;
+    std::optional<HeldFolder> tray_folder_;  // the indicator reads the icon's picture from there
     std::vector<Handler> handlers_;
 };
 

@@ -5,11 +5,14 @@
 #include <iostream>
 #include <map>
 
+#include "data_dir.h"
 #include "platform/application_impl.h"
 
 namespace pondrik {
 
 namespace {
+
+constexpr const char* kTrayFolderStem = "pondrik-tray-";
 
 // "Cmd+Shift+S" -> "<Control><Shift>s"
 std::string gtk_accelerator(const std::string& accelerator) {
@@ -214,19 +217,26 @@ ErrorText GtkMenus::create_tray(const TrayOptions& tray) {
         g_clear_error(&error);
         return text;
     }
-    gchar* dir = g_dir_make_tmp("pondrik-tray-XXXXXX", &error);
-    if (!dir) {
-        std::string text = error ? error->message : "no folder for the tray icon";
-        g_clear_error(&error);
-        return text;
+    // In the session's runtime folder a crash leaves nothing in the shared temp folder, and the
+    // session's end clears it. Earlier runs' leftovers go first, in either place.
+    const std::filesystem::path temp = g_get_tmp_dir();
+    const std::filesystem::path parent = resolve_runtime_dir().value_or(temp);
+    sweep_stale_folders(parent, kTrayFolderStem);
+    if (parent != temp) {
+        sweep_stale_folders(temp, kTrayFolderStem);
     }
-    std::string folder = dir;
-    g_free(dir);
+    auto held = HeldFolder::create(parent, kTrayFolderStem);
+    if (!held) {
+        return "no folder for the tray icon: " + held.error();
+    }
+    tray_folder_ = std::move(*held);
+    const std::string folder = tray_folder_->path().string();
     {
         std::ofstream out(folder + "/pondrik-tray.png", std::ios::binary);
         out.write(reinterpret_cast<const char*>(tray.png.data()),
                   static_cast<std::streamsize>(tray.png.size()));
         if (!out) {
+            tray_folder_.reset();
             return "cannot write the tray icon";
         }
     }

@@ -1,9 +1,5 @@
 #include "share/share_sheet.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <iostream>
 
 #include "data_dir.h"
@@ -14,13 +10,8 @@
 namespace pondrik {
 
 std::optional<std::filesystem::path> default_share_folder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        std::filesystem::path ours = std::filesystem::path(runtime) / kBundleId;
-        // The runtime folder is the user's own; ours inside it is private too.
-        if (::mkdir(ours.c_str(), 0700) == 0 || errno == EEXIST)
-            return ours / "share";
-    }
+    if (auto runtime = resolve_runtime_dir())
+        return *runtime / "share";
     if (auto data = resolve_data_dir())
         return *data / "share";
     return std::nullopt;

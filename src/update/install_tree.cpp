@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -22,25 +21,25 @@ Result<fs::path> install_prefix_of(const fs::path& executable) {
     return bin.parent_path();
 }
 
-Result<StagingFolder> StagingFolder::create(const fs::path& prefix) {
-    std::string pattern =
-        (prefix.parent_path() / ("." + prefix.filename().string() + ".update-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
+namespace {
+
+std::string staging_stem(const fs::path& prefix) {
+    return "." + prefix.filename().string() + ".update-";
+}
+
+}  // namespace
+
+Result<HeldFolder> create_staging_folder(const fs::path& prefix) {
+    sweep_staging_folders(prefix);
+    auto folder = HeldFolder::create(prefix.parent_path(), staging_stem(prefix));
+    if (!folder)
         return Error{"cannot prepare the update beside " + quote_path(prefix) + ": " +
-                     os_error_text(errno)};
-    }
-    return StagingFolder(fs::path(pattern));
+                     folder.error()};
+    return folder;
 }
 
-StagingFolder::StagingFolder(StagingFolder&& other) noexcept : path_(std::move(other.path_)) {
-    other.path_.clear();
-}
-
-StagingFolder::~StagingFolder() {
-    if (!path_.empty()) {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
+void sweep_staging_folders(const fs::path& prefix) {
+    sweep_stale_folders(prefix.parent_path(), staging_stem(prefix));
 }
 
 Result<void> check_replaceable(const fs::path& prefix, const fs::path& new_tree,

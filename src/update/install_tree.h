@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "fs/held_folder.h"
 #include "result.h"
 
 // Replacing the installed program's folder (the install prefix: bin/, share/pondrik/, ...) with an
@@ -14,19 +15,13 @@ namespace pondrik {
 Result<std::filesystem::path> install_prefix_of(const std::filesystem::path& executable);
 
 // A private (0700) folder beside `prefix`, on the same file system so that its contents can be
-// renamed into place; removed with everything in it when the object goes.
-class StagingFolder {
-public:
-    static Result<StagingFolder> create(const std::filesystem::path& prefix);
-    StagingFolder(StagingFolder&& other) noexcept;
-    StagingFolder& operator=(StagingFolder&&) = delete;
-    ~StagingFolder();
-    const std::filesystem::path& path() const { return path_; }
+// renamed into place, named "." + the prefix's name + ".update-" and six random characters;
+// removed with everything in it when the object goes. Those that an update which never finished
+// left (a crash, a kill) are removed first.
+Result<HeldFolder> create_staging_folder(const std::filesystem::path& prefix);
 
-private:
-    explicit StagingFolder(std::filesystem::path path) : path_(std::move(path)) {}
-    std::filesystem::path path_;
-};
+// Removes the staging folders beside `prefix` that no running update holds.
+void sweep_staging_folders(const std::filesystem::path& prefix);
 
 // Refuses to replace a folder that holds anything the new tree lacks, at its top level or one
 // level below (bin/<tool>, share/<package>): such a prefix is shared with other programs (/usr,

@@ -24,6 +24,9 @@ Result<std::shared_ptr<LinuxUpdater>> LinuxUpdater::create(LinuxUpdaterSettings 
 }
 
 Result<std::optional<AvailableUpdate>> LinuxUpdater::check() {
+    // What an update that never finished left beside the prefix goes even when none is offered.
+    if (!settings_.install_prefix.empty())
+        sweep_staging_folders(settings_.install_prefix);
     auto text = fetch_text(settings_.endpoint, settings_.manifest_limits, kMaxManifest);
     if (!text)
         return Error{text.error()};
@@ -49,7 +52,7 @@ Result<void> LinuxUpdater::download_and_install(
     if (!offer || offer->version != update.version)
         return Error{"version " + update.version + " was not offered"};
 
-    auto staging = StagingFolder::create(settings_.install_prefix);
+    auto staging = create_staging_folder(settings_.install_prefix);
     if (!staging)
         return Error{staging.error()};
     const std::filesystem::path package = staging->path() / "package";

@@ -44,8 +44,21 @@ cp -r "$fixtures/resources/." "$tmp/resources/"
 echo secret >"$tmp/secret.txt"
 ln -s ../secret.txt "$tmp/resources/link-out"
 
+# Private runtime and temp folders, holding what crashed runs left of the tray icon's picture: ours
+# go, a link bearing the name stays and what it leads to with it.
+runtime="$tmp/runtime/com.brightfen.pondrik"
+mkdir -p "$runtime/pondrik-tray-Crash1" "$tmp/temp/pondrik-tray-Crash2" "$tmp/kept"
+chmod 700 "$tmp/runtime"
+touch "$runtime/pondrik-tray-Crash1/pondrik-tray.png" "$tmp/temp/pondrik-tray-Crash2/pondrik-tray.png" \
+    "$tmp/kept/file"
+ln -s ../../kept "$runtime/pondrik-tray-Link00"
+tray_folders() { # folder: its pondrik-tray-* folders that are no link
+    find "$1" -mindepth 1 -maxdepth 1 -type d -name 'pondrik-tray-*' -printf '%f\n'
+}
+
 mkfifo "$tmp/in"
-"$harness" "$tmp/resources" "$tmp/webdata" <"$tmp/in" >"$tmp/out" 2>"$tmp/err" &
+XDG_RUNTIME_DIR="$tmp/runtime" TMPDIR="$tmp/temp" \
+    "$harness" "$tmp/resources" "$tmp/webdata" <"$tmp/in" >"$tmp/out" 2>"$tmp/err" &
 pid=$!
 exec 3>"$tmp/in"
 
@@ -109,6 +122,11 @@ wait_for "DIALOG cancel" 15
 # Menus: the application menu is the pet window's context menu; the tray refuses a bad picture.
 expect "TRAY ok"
 grep -q '^TRAY-BAD ' "$tmp/out" && ! grep -qx 'TRAY-BAD accepted' "$tmp/out" || fail "a bad tray picture was accepted"
+tray=$(tray_folders "$runtime")
+[[ $tray == pondrik-tray-?????? && $tray != pondrik-tray-Crash1 ]] || fail "tray folders: $tray"
+[ -f "$runtime/$tray/pondrik-tray.png" ] || fail "no tray picture in $tray"
+[ -z "$(tray_folders "$tmp/temp")" ] || fail "left in the temp folder: $(tray_folders "$tmp/temp")"
+[ -L "$runtime/pondrik-tray-Link00" ] && [ -f "$tmp/kept/file" ] || fail "a link or what it leads to went"
 # The menu is a popup window of its own (named like the application): wait for it, then click its
 # first item.
 menu_window() {
@@ -144,4 +162,5 @@ echo quit >&3
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "harness did not exit"
 pid=
+[ -z "$(tray_folders "$runtime")" ] || fail "the tray picture outlived the program: $(tray_folders "$runtime")"
 echo "platform e2e: all checks passed"

@@ -250,6 +250,50 @@ TEST_F(LinuxUpdaterTest, HungServerEndsTheCheckWithinItsTimeLimit) {
     EXPECT_FALSE(UPDATE_IN_PROGRESS.load());
 }
 
+TEST_F(LinuxUpdaterTest, LeftoverStagingFoldersGoAtTheNextCheckOrInstall) {
+    const std::string package = new_package();
+    publish("0.2.0", package, signer_.sign(package));
+    auto updater = LinuxUpdater::create(settings());
+    ASSERT_TRUE(updater.ok());
+    const fs::path opt = prefix_.parent_path();
+    const fs::path leftover = opt / ".pondrik.update-Ab12Cd";
+    // What must stay: an update that is still running, another install's staging folder, a link
+    // bearing the name, and what that link leads to.
+    auto running = create_staging_folder(prefix_);
+    ASSERT_TRUE(running.ok()) << running.error();
+    fs::create_directories(opt / ".other.update-Ab12Cd");
+    fs::create_directories(dir_.path() / "elsewhere");
+    testing::write_file_text(dir_.path() / "elsewhere" / "keep.txt", "keep");
+    fs::create_directory_symlink(dir_.path() / "elsewhere", opt / ".pondrik.update-link00");
+    // An update that crashed after unpacking: the package and a tree with a link leading out.
+    auto crash = [&] {
+        fs::create_directories(leftover / "tree" / "bin");
+        testing::write_file_text(leftover / "package", "partial");
+        testing::write_file_text(leftover / "tree" / "bin" / "pondrik", "unpacked");
+        fs::create_directory_symlink(dir_.path() / "elsewhere", leftover / "tree" / "out");
+    };
+
+    const std::string before = tree();
+    crash();
+    auto offered = (*updater)->check();
+    ASSERT_TRUE(offered.ok() && *offered) << (offered ? "none offered" : offered.error());
+    EXPECT_EQ(tree(), before);
+
+    crash();
+    auto installed = (*updater)->download_and_install(**offered, nullptr, nullptr);
+    ASSERT_TRUE(installed.ok()) << installed.error();
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::is_directory(running->path()));
+    EXPECT_TRUE(fs::is_directory(opt / ".other.update-Ab12Cd"));
+    EXPECT_TRUE(fs::is_symlink(opt / ".pondrik.update-link00"));
+    EXPECT_EQ(testing::read_file_text(dir_.path() / "elsewhere" / "keep.txt"), "keep");
+    EXPECT_EQ(testing::read_file_text(prefix_ / "bin" / "pondrik"), "new program");
+    std::size_t staging = 0;
+    for (const auto& e : fs::directory_iterator(opt))
+        staging += e.path().filename().string().rfind(".pondrik.update-", 0) == 0;
+    EXPECT_EQ(staging, 2u);  // the running one and the link; the install's own is gone
+}
+
 TEST(UpdaterSettingsTest, OnlyHttpsOrLoopbackAddressesAndAReadableKey) {
     struct Case {
         const char* url;
