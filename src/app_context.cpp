@@ -35,7 +35,6 @@ WindowOptions main_window(const std::string& title) {
     w.visible_on_all_workspaces = true;
     w.skip_taskbar = true;
     w.shadow = false;
-    w.plays_video = true;  // the pet's clips
     return w;
 }
 

@@ -29,10 +29,6 @@ struct WindowOptions {
     bool focus = true;
     bool visible = true;
     bool shadow = true;
-    // The page plays video. WebKitGTK then needs its composited drawing: without it the video sink
-    // waits on the page's main thread to paint each frame, and a seek (every loop restart) can
-    // deadlock the web process against it.
-    bool plays_video = false;
 };
 
 struct PhysicalPosition {

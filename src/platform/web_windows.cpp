@@ -281,11 +281,10 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
                                                w->content, nullptr));
         WebKitSettings* settings = webkit_web_view_get_settings(w->view);
         webkit_settings_set_enable_developer_extras(settings, FALSE);
-        // Software drawing saves about 40 MB per web process (no GL buffers or compositor
-        // threads); only a window that plays video needs the compositor (see WindowOptions).
-        webkit_settings_set_hardware_acceleration_policy(
-            settings, o.plays_video ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
-                                    : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        // Small windows with a canvas and short clips: software drawing costs little time and
+        // saves about 40 MB per web process (no GL buffers or compositor threads).
+        webkit_settings_set_hardware_acceleration_policy(settings,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
         webkit_settings_set_enable_write_console_messages_to_stdout(
             settings, g_getenv("PONDRIK_PAGE_CONSOLE") != nullptr);

@@ -24,7 +24,6 @@ TEST(AppContextTest, MainWindowAndGrant) {
     EXPECT_EQ(w.width, 300);
     EXPECT_TRUE(w.transparent && w.always_on_top && w.visible_on_all_workspaces && w.skip_taskbar);
     EXPECT_FALSE(w.decorations || w.resizable || w.shadow);
-    EXPECT_TRUE(w.plays_video);
     EXPECT_EQ(c.grant.windows.size(), 8u);
     // 113 commands less the three that would let a page install an update.
     EXPECT_EQ(c.grant.commands.size(), 110u);

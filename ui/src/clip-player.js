@@ -7,6 +7,7 @@
 // player idle until the controller asks again on a later frame.
 import { baseState, isFlowState, isMusicVariant } from "./pet-states.js";
 import { videosBase as identityVideosBase } from "./pet-identity.js";
+import { createFrameClip } from "./frame-clip.js";
 
 export const STALL_RECOVERY_MS = 1500;
 export const STALL_GIVEUP_MS = 3000;
@@ -57,16 +58,6 @@ function isReady(video) {
     return !!video && video.readyState >= HAVE_CURRENT_DATA;
 }
 
-function makeVideoElement() {
-    const video = document.createElement("video");
-    video.muted = true;
-    video.setAttribute("muted", "");
-    video.playsInline = true;
-    video.setAttribute("playsinline", "");
-    video.preload = "auto";
-    return video;
-}
-
 // play() may throw at once or return a promise (or nothing, in old engines).
 function startPlaying(video) {
     try {
@@ -78,15 +69,14 @@ function startPlaying(video) {
 
 export class ClipPlayer {
     /**
-     * @param {{videosBase?: () => string, createVideo?: () => HTMLVideoElement,
-     *          attachSource?: (video: HTMLVideoElement, path: string, fail: () => void) => void}} [options]
-     *   the clip folder's address, the element factory and how an element gets its clip;
-     *   the defaults are the pet identity's folder, a muted inline <video> and `playFromBlob`.
+     * @param {{videosBase?: () => string, createVideo?: () => HTMLVideoElement}} [options]
+     *   the clip folder's address and the element factory; the defaults are the pet
+     *   identity's folder and a frame clip (frame-clip.js), which plays like a muted
+     *   inline <video>.
      */
     constructor(options = {}) {
         this.videosBase = options.videosBase ?? identityVideosBase;
-        this.createVideo = options.createVideo ?? makeVideoElement;
-        this.attachSource = options.attachSource ?? playFromBlob;
+        this.createVideo = options.createVideo ?? createFrameClip;
         this.cache = new Map();
         this.failed = new Set();
         this.phase = "idle";
@@ -139,13 +129,13 @@ export class ClipPlayer {
         }
         this.evictForOneMore();
         const video = this.createVideo();
+        video.src = path;
         this.cache.set(name, video);
-        const fail = () => {
+        video.onerror = () => {
             if (this.cache.get(name) === video) this.cache.delete(name);
             this.failed.add(name);
         };
-        video.onerror = fail;
-        this.attachSource(video, path, fail);
+        video.load();
         return video;
     }
 
@@ -454,7 +444,12 @@ export class ClipPlayer {
 
     invalidate() {
         this.stop();
-        for (const video of this.cache.values()) releaseVideo(video);
+        for (const video of this.cache.values()) {
+            video.onerror = null;
+            video.pause();
+            video.removeAttribute("src");
+            video.load();
+        }
         this.cache.clear();
         this.failed.clear();
     }
@@ -519,46 +514,11 @@ export class ClipPlayer {
     }
 }
 
-// The blob: address each element plays, and the elements given up (a fetch that ends
-// after its element was released must not bring the element back).
-const blobAddresses = new WeakMap();
-const releasedVideos = new WeakSet();
-
-/**
- * The default way an element gets its clip. WebKitGTK's media pipeline opens http(s) and
- * blob: addresses only, not the asset protocol the clips are served by, so the clip is
- * fetched through the protocol and the element plays it from a blob: address. `fail`
- * runs when the clip cannot be fetched; the element's own error event covers the rest.
- */
-export function playFromBlob(video, path, fail) {
-    fetch(path)
-        .then((response) => {
-            if (!response.ok) throw new Error(`clip answered ${response.status}`);
-            return response.blob();
-        })
-        .then((blob) => {
-            if (releasedVideos.has(video)) return;
-            const address = URL.createObjectURL(blob);
-            blobAddresses.set(video, address);
-            video.src = address;
-            video.load();
-        })
-        .catch(() => {
-            if (!releasedVideos.has(video)) fail();
-        });
-}
-
 // Emptying the source and reloading frees the element's decoded media.
 function releaseVideo(video) {
-    releasedVideos.add(video);
     video.pause();
     video.onerror = null;
     video.onended = null;
     video.removeAttribute("src");
     video.load();
-    const address = blobAddresses.get(video);
-    if (address) {
-        blobAddresses.delete(video);
-        URL.revokeObjectURL(address);
-    }
 }

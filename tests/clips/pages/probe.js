@@ -1,7 +1,7 @@
 // Plays every clip the way the pet page does: the animal's folder resolved and turned into an asset
-// address, and the clip loaded into a looping element by the clip player itself (fetched through
-// the asset protocol, played from a blob: address), then drawn on a canvas. A clip passes when it
-// reaches readyState 4, draws something opaque and leaves the corner clear.
+// address, and the clip loaded into a looping element by the clip player itself (a frame clip that
+// reads the file through the asset protocol), then drawn on a canvas. A clip passes when it reaches
+// readyState 4, draws something opaque and leaves the corner clear.
 import * as platform from "./platform.js";
 import { ClipPlayer } from "./clip-player.js";
 
@@ -17,8 +17,7 @@ async function videosBase(animal) {
     return bases.get(animal);
 }
 
-// WebKit reports readyState 4 once a looping clip is fully buffered. It does not always fire an
-// event when it gets there, so the state is polled.
+// A frame clip fires no event when it is ready, so the state is polled.
 function whenReady(player, clip, video) {
     return new Promise((resolve) => {
         const started = Date.now();

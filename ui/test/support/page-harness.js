@@ -17,9 +17,11 @@ import { createStatsTexts } from "../../src/stats-texts.js";
 import { requestPrivacySection } from "../../src/rules-tab.js";
 import { createShareButton, wireShareButton, renderSvgToPng } from "../../src/share-card.js";
 import { renderWeekView } from "../../src/week-charts.js";
+import { createFrameClip } from "../../src/frame-clip.js";
 
 globalThis.__pages = {
     openUIWindow,
+    createFrameClip,
     ...identity,
     ...storage,
     ...onboardingFlag,

@@ -1,25 +1,14 @@
 import { FakeClips, settle } from "../support/fake-video.mjs";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import {
-    ClipPlayer,
-    MAX_CACHE,
-    loopClipFor,
-    tiredLoopFor,
-    transitionChain,
-} from "../../src/clip-player.js";
+import { ClipPlayer, MAX_CACHE, loopClipFor, tiredLoopFor, transitionChain } from "../../src/clip-player.js";
 import { baseState, isFlowState, isTimedState } from "../../src/pet-states.js";
 
 const BASE = "asset://localhost/res/videos/alligator";
 
-// The fake elements load their clip from the clip's own address.
 function rig(clips) {
     const library = new FakeClips(clips);
-    const attachSource = (video, path) => {
-        video.src = path;
-        video.load();
-    };
-    const player = new ClipPlayer({ videosBase: () => BASE, createVideo: () => library.create(), attachSource });
+    const player = new ClipPlayer({ videosBase: () => BASE, createVideo: () => library.create() });
     return { library, player };
 }
 
@@ -271,8 +260,10 @@ test("the cache", async (t) => {
             ["chatting", ["chatting"], ["chat", "chatting-to-idle", "chatting-to-coding", "chatting-to-writing", "chatting-to-flow", "chatting-flow"]],
         ];
         for (const [state, flowList, names] of cases) {
-            const { library, player } = rig();
-            library.clips = new Proxy({}, { get: () => "loading" });
+            const library = new FakeClips();
+            const everything = new Proxy({}, { get: () => "loading" });
+            library.clips = everything;
+            const player = new ClipPlayer({ videosBase: () => BASE, createVideo: () => library.create() });
             player.preload(state, flowList);
             assert.deepEqual([...player.cache.keys()].sort(), [...names].sort(), state);
         }
@@ -516,60 +507,5 @@ test("stall watchdog", async (t) => {
         player.pumpWatchdog(30000);
         assert.equal(warn.mock.callCount(), 0);
         assert.equal(player.watchdogVideo, null);
-    });
-});
-
-test("clips are fetched and played from blob: addresses", async (t) => {
-    // A bare element: these cases are about its source, not its playback.
-    const element = () => ({
-        src: "",
-        loads: 0,
-        load() {
-            this.loads += 1;
-        },
-        pause() {},
-        removeAttribute(attr) {
-            if (attr === "src") this.src = "";
-        },
-    });
-    const answers = new Map();
-    const fetched = [];
-    const revoked = [];
-    let blobs = 0;
-    t.mock.method(globalThis, "fetch", (path) => {
-        fetched.push(path);
-        return answers.get(path) ?? Promise.resolve({ ok: false, status: 404 });
-    });
-    t.mock.method(URL, "createObjectURL", () => `blob:clip-${++blobs}`);
-    t.mock.method(URL, "revokeObjectURL", (address) => revoked.push(address));
-    const okAnswer = () => Promise.resolve({ ok: true, blob: () => Promise.resolve({ size: 1 }) });
-    const player = new ClipPlayer({ videosBase: () => BASE, createVideo: element });
-
-    await t.test("a clip plays from its blob, which is given back when the element goes", async () => {
-        answers.set(`${BASE}/coding.mov`, okAnswer());
-        const video = player.ensureLoaded("coding");
-        assert.equal(video.src, "", "no source until the clip has come");
-        await settle();
-        assert.deepEqual([video.src, video.loads, fetched.at(-1)], ["blob:clip-1", 1, `${BASE}/coding.mov`]);
-        player.invalidate();
-        assert.deepEqual([video.src, revoked], ["", ["blob:clip-1"]]);
-    });
-
-    await t.test("a clip that cannot be fetched counts as failed", async () => {
-        player.ensureLoaded("nowhere");
-        await settle();
-        assert.ok(player.failed.has("nowhere"));
-        assert.ok(!player.cache.has("nowhere"));
-    });
-
-    await t.test("an element released while its clip is on the way stays empty", async () => {
-        let answer;
-        answers.set(`${BASE}/idle.mov`, new Promise((resolve) => (answer = resolve)));
-        const video = player.ensureLoaded("idle");
-        player.invalidate();
-        const made = blobs;
-        answer({ ok: true, blob: () => Promise.resolve({ size: 1 }) });
-        await settle();
-        assert.deepEqual([video.src, blobs, player.failed.has("idle")], ["", made, false]);
     });
 });

@@ -1,0 +1,103 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
+import { readFrameTable } from "../../src/frame-clip.js";
+
+const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47];
+const clipFile = new URL("../../../resources/videos/alligator/idle.mov", import.meta.url);
+
+// A box of `type` around `parts` (boxes or byte arrays).
+function box(type, ...parts) {
+    const body = parts.flatMap((p) => [...p]);
+    const size = 8 + body.length;
+    return Uint8Array.from([size >>> 24, (size >>> 16) & 255, (size >>> 8) & 255, size & 255, ...Buffer.from(type), ...body]);
+}
+const u32 = (...values) => values.flatMap((v) => [v >>> 24, (v >>> 16) & 255, (v >>> 8) & 255, v & 255]);
+const full = (...values) => Uint8Array.from([0, 0, 0, 0, ...u32(...values)]);
+
+// A movie of one video track: frames of the given sizes in chunks of `perChunk`, its mdat
+// right after the header so that offsets are known; `co64` writes 64-bit chunk offsets.
+function movie(sizes, { perChunk = 1, co64 = false, timescale = 10, delta = 1, handler = "vide" } = {}) {
+    const chunkSizes = [];
+    for (let i = 0; i < sizes.length; i += perChunk) chunkSizes.push(sizes.slice(i, i + perChunk));
+    const tables = (offsets) =>
+        box(
+            "moov",
+            box(
+                "trak",
+                box(
+                    "mdia",
+                    box("mdhd", full(0, 0, timescale, sizes.length * delta, 0)),
+                    box("hdlr", full(0), Buffer.from(handler), new Uint8Array(12)),
+                    box(
+                        "minf",
+                        box(
+                            "stbl",
+                            box("stts", full(1, sizes.length, delta)),
+                            box("stsc", full(1, 1, perChunk, 1)),
+                            box("stsz", full(0, sizes.length, ...sizes)),
+                            co64
+                                ? box("co64", full(offsets.length, ...offsets.flatMap((o) => [0, o])))
+                                : box("stco", full(offsets.length, ...offsets)),
+                        ),
+                    ),
+                ),
+            ),
+        );
+    const headerLength = tables(chunkSizes.map(() => 0)).length;
+    const offsets = [];
+    let at = headerLength + 8;
+    for (const chunk of chunkSizes) {
+        offsets.push(at);
+        at += chunk.reduce((a, b) => a + b, 0);
+    }
+    const data = sizes.flatMap((size, i) => Array(size).fill(i + 1));
+    const bytes = Uint8Array.from([...tables(offsets), ...box("mdat", data)]);
+    return bytes.buffer;
+}
+
+test("frame tables", async (t) => {
+    await t.test("a generated clip: twelve PNG frames of a tenth of a second", async () => {
+        const bytes = await readFile(clipFile);
+        const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
+        const frames = readFrameTable(buffer);
+        assert.equal(frames.length, 12);
+        for (const { offset, size, duration } of frames) {
+            assert.deepEqual([...bytes.subarray(offset, offset + 4)], PNG_SIGNATURE);
+            assert.ok(size > 0 && offset + size <= bytes.length);
+            assert.equal(duration, 0.1);
+        }
+    });
+
+    await t.test("frames in shared chunks and 64-bit chunk offsets", () => {
+        for (const options of [{ perChunk: 2 }, { perChunk: 3, co64: true }, { timescale: 600, delta: 50 }]) {
+            const buffer = movie([3, 4, 5, 6, 7], options);
+            const frames = readFrameTable(buffer);
+            const view = new Uint8Array(buffer);
+            assert.deepEqual(
+                frames.map((f) => [f.size, view[f.offset], view[f.offset + f.size - 1]]),
+                [3, 4, 5, 6, 7].map((size, i) => [size, i + 1, i + 1]),
+                JSON.stringify(options),
+            );
+            const each = (options.delta ?? 1) / (options.timescale ?? 10);
+            assert.ok(frames.every((f) => Math.abs(f.duration - each) < 1e-9));
+        }
+    });
+
+    await t.test("files that are no clip are refused with a reason", () => {
+        const good = new Uint8Array(movie([3, 4]));
+        const cut = (n) => good.slice(0, n).buffer;
+        const cases = [
+            ["an empty file", new ArrayBuffer(0), /no movie box/],
+            ["only a data box", box("mdat", [1, 2, 3]).buffer, /no movie box/],
+            ["a sound track only", movie([3], { handler: "soun" }), /no video track/],
+            ["a box larger than the file", cut(40), /runs past/],
+            ["a file cut short", cut(good.length - 2), /runs past/],
+            ["no data box after the tables", cut(good.length - 8 - 7), /past the end/],
+            ["time scale 0", movie([3], { timescale: 0 }), /time scale 0/],
+        ];
+        for (const [what, buffer, reason] of cases) {
+            assert.throws(() => readFrameTable(buffer), reason, what);
+        }
+    });
+});
