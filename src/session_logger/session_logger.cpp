@@ -55,6 +55,11 @@ void read_lines(std::string_view text, std::vector<SessionRecord>& records) {
         if (line.empty()) {
             continue;
         }
+        // Read in place: each move of a record into the list costs a good share of its parsing.
+        if (SessionRecord::read_plain_line(line, records.emplace_back())) {
+            continue;
+        }
+        records.pop_back();
         if (auto record = SessionRecord::deserialize(line)) {
             records.push_back(std::move(*record));
         }

@@ -160,7 +160,11 @@ bool read_flat(const json::FlatScalar& v, std::string& out) {
     if (v.kind != json::FlatScalar::Kind::string) {
         return false;
     }
-    out = json::flat_string(v);
+    if (v.flag) {
+        out = json::flat_string(v);
+    } else {
+        out.assign(v.raw);
+    }
     return true;
 }
 
@@ -169,12 +173,7 @@ bool read_flat(const json::FlatScalar& v, std::optional<std::string>& out) {
         out.reset();
         return true;
     }
-    std::string text;
-    if (!read_flat(v, text)) {
-        return false;
-    }
-    out = std::move(text);
-    return true;
+    return read_flat(v, out.emplace());
 }
 
 bool read_flat(const json::FlatScalar& v, bool& out) {
@@ -220,8 +219,7 @@ bool read_flat(const json::FlatScalar& v, IntentKind& out) {
 
 // Like json::read_record in the text form, keys in document order, unknown keys skipped.
 template <typename K>
-bool read_flat_record(const json::FlatObject& object, K& out) {
-    K k{};
+bool read_flat_record(const json::FlatObject& object, K& k) {
     std::array<bool, json::detail::field_count<K>()> seen{};
     for (std::size_t m = 0; m < object.size; ++m) {
         const json::FlatMember& member = object.members[m];
@@ -244,11 +242,7 @@ bool read_flat_record(const json::FlatObject& object, K& out) {
             complete = false;
         }
     });
-    if (!complete) {
-        return false;
-    }
-    out = std::move(k);
-    return true;
+    return complete;
 }
 
 template <std::size_t I = 0>
@@ -257,12 +251,10 @@ bool read_flat_kind(std::size_t index, const json::FlatObject& object, SessionRe
         if (index != I) {
             return read_flat_kind<I + 1>(index, object, out);
         }
-        std::variant_alternative_t<I, SessionRecord::Kind> kind;
-        if (!read_flat_record(object, kind)) {
-            return false;
-        }
-        out = std::move(kind);
-        return true;
+        // From a value: g++ holds that the alternatives, with their member initialisers, are not
+        // default-constructible for emplace<I>() alone.
+        using Alternative = std::variant_alternative_t<I, SessionRecord::Kind>;
+        return read_flat_record(object, out.template emplace<I>(Alternative{}));
     } else {
         return false;
     }
@@ -368,41 +360,44 @@ bool SessionRecord::read_json(const json::Value& v, SessionRecord& out, json::Re
     return json::fail_type(cx, v, "a session record (object or array)");
 }
 
-std::optional<SessionRecord> SessionRecord::read_plain_line(std::string_view line) {
+bool SessionRecord::read_plain_line(std::string_view line, SessionRecord& out) {
     json::FlatObject object;
     if (!json::scan_flat_object(line, object)) {
-        return std::nullopt;
+        return false;
     }
     const json::FlatScalar* tag = nullptr;
     for (std::size_t m = 0; m < object.size; ++m) {
         if (object.members[m].key == "type") {
             if (tag != nullptr) {
-                return std::nullopt;
+                return false;
             }
             tag = &object.members[m].value;
         }
     }
     std::size_t index = 0;
-    if (tag == nullptr || !read_flat_enum(*tag, kTags, index)) {
-        return std::nullopt;
-    }
-    SessionRecord record{PauseEnd{}};
-    if (!read_flat_kind(index, object, record.kind)) {
+    return tag != nullptr && read_flat_enum(*tag, kTags, index) &&
+           read_flat_kind(index, object, out.kind);
+}
+
+std::optional<SessionRecord> SessionRecord::read_plain_line(std::string_view line) {
+    SessionRecord record;
+    if (!read_plain_line(line, record)) {
         return std::nullopt;
     }
     return record;
 }
 
 Result<SessionRecord> SessionRecord::deserialize(std::string_view line) {
-    if (std::optional<SessionRecord> record = read_plain_line(line)) {
-        return std::move(*record);
+    SessionRecord record;
+    if (read_plain_line(line, record)) {
+        return record;
     }
     Result<json::Value> parsed = json::parse(line);
     if (!parsed) {
         return Error{parsed.error()};
     }
     json::ReadContext cx(json::Form::text, line);
-    SessionRecord record{PauseEnd{}};
+    record = SessionRecord{PauseEnd{}};
     if (!read_json(*parsed, record, cx)) {
         return Error{cx.error()};
     }

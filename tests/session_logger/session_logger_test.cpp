@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "../support/scoped_tz.h"
 #include "../support/temp_dir.h"
@@ -128,6 +131,56 @@ TEST_F(SessionLoggerTest, DamagedLinesAreSkippedAndTheRestRead) {
     EXPECT_EQ(records[0].get_if<R::Pomodoro>()->pomodoro_number, 1u);
     EXPECT_EQ(records[1].get_if<R::Pomodoro>()->pomodoro_number, 2u);  // ended by "\r\n"
     EXPECT_TRUE(records[2].is<R::BreakStart>());
+}
+
+// The reader keeps each record where it reads it and hands the lines it cannot take quickly to
+// deserialize: a day file must read exactly as its lines do one by one, across the reader's
+// blocks, whatever mix of quick, general and refused lines it holds.
+TEST_F(SessionLoggerTest, DayFileReadsAsItsLinesDoOneByOne) {
+    std::vector<std::string> lines = {
+        R"({"type":"pause-end","ts":"t","x":1.5})",
+        R"({"type":"pause-end","ts":"t","x":[]})",
+        R"({"type":"activity","ts":"t","state":"idle","bundle_id":"a","music":"false"})",
+        R"({"type":"activity","ts":"t","state":"idle","bundle_id":"a","extra":{"b":1}})",
+        R"({"type":"activity","ts":"t","state":"coding","bundle_id":"a","music":true})",
+        R"(["pause-end","t"])",
+        "{\"type\":\"pause-end\",\"ts\":\"a\tb\"}",
+        "",
+        "\r",
+    };
+    for (const auto& entry : fs::recursive_directory_iterator(PONDRIK_FIXTURES_DIR)) {
+        if (entry.path().extension() == ".jsonl") {
+            std::istringstream in(read_file_text(entry.path()));
+            for (std::string line; std::getline(in, line);) {
+                lines.push_back(line);
+            }
+        }
+    }
+    std::string text;
+    std::vector<R> expected;
+    for (int round = 0; text.size() < 300'000; ++round) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[(i + static_cast<std::size_t>(round)) % lines.size()];
+            text += line + "\n";
+            std::string_view content = line;
+            if (!content.empty() && content.back() == '\r') {
+                content.remove_suffix(1);
+            }
+            if (content.empty()) {
+                continue;
+            }
+            if (Result<R> record = R::deserialize(content)) {
+                expected.push_back(std::move(*record));
+            }
+        }
+    }
+    SessionLogger logger(root_);
+    write_file_text(sessions() / "2025-03-14.jsonl", text);
+    const std::vector<R> records = logger.read_records_for_date("2025-03-14");
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ASSERT_EQ(records[i], expected[i]) << "record " << i;
+    }
 }
 
 TEST_F(SessionLoggerTest, AppendAfterATornLineKeepsTheNewRecord) {
