@@ -1,6 +1,7 @@
 #include "json/flat_object.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace pondrik::json {
@@ -87,6 +88,7 @@ public:
         }
         const char* start = p_;
         escaped = false;
+        skip_plain_words();
         while (p_ != end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
@@ -102,10 +104,13 @@ public:
                 if (!escape()) {
                     return false;
                 }
+                skip_plain_words();
             } else if (c < 0x80) {
                 ++p_;
             } else if (!utf8_sequence()) {
                 return false;
+            } else {
+                skip_plain_words();
             }
         }
         return false;
@@ -136,6 +141,28 @@ public:
     }
 
 private:
+    // Inside a string, eight bytes at a time while none of them is a quote, a backslash, a control
+    // character or a byte of a UTF-8 sequence: the texts of a day file are mostly plain ASCII.
+    // Each test below sets a byte's high bit for any such byte (borrows only run upwards from a
+    // byte that is one), so a word passes only when all eight bytes are plain.
+    void skip_plain_words() {
+        constexpr std::uint64_t kOnes = 0x0101010101010101;
+        constexpr std::uint64_t kHighs = 0x8080808080808080;
+        while (end_ - p_ >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p_, sizeof w);
+            const std::uint64_t quote = w ^ (kOnes * '"');
+            const std::uint64_t backslash = w ^ (kOnes * '\\');
+            const std::uint64_t special = ((quote - kOnes) & ~quote) |
+                                          ((backslash - kOnes) & ~backslash) | (w - kOnes * 0x20) |
+                                          w;
+            if ((special & kHighs) != 0) {
+                return;
+            }
+            p_ += 8;
+        }
+    }
+
     bool word(std::string_view w) {
         if (static_cast<std::size_t>(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) {
             return false;
