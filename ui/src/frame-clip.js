@@ -122,6 +122,8 @@ export function readFrameTable(buffer) {
     }
     if (frames.length === 0) throw new Error("no frames");
     if (frames.length < sizes.length) throw new Error("chunk table shorter than the frames");
+    // A clip of no length would go round its loop without ever waiting.
+    if (!(frames.reduce((sum, f) => sum + f.duration, 0) > 0)) throw new Error("clip has no length");
     return frames;
 }
 
@@ -136,7 +138,7 @@ class FramePlayback {
         this.error = null;
         this.frames = null; // [{start, duration, blob}]
         this.duration = 0;
-        this.pictures = new Map(); // frame index → decoded picture, while playing
+        this.pictures = new Map(); // frame index → decoded picture: the first, and all while playing
         this.shown = -1;
         this.position = 0; // seconds, while paused
         this.playedFrom = 0; // performance.now() at position `position`, while playing
@@ -180,7 +182,8 @@ class FramePlayback {
             const buffer = await response.arrayBuffer();
             let start = 0;
             frames = readFrameTable(buffer).map(({ offset, size, duration }) => {
-                const frame = { start, duration, blob: new Blob([buffer.slice(offset, offset + size)], { type: "image/png" }) };
+                const bytes = buffer.slice(offset, offset + size);
+                const frame = { start, duration, blob: new Blob([bytes], { type: "image/png" }) };
                 start += duration;
                 return frame;
             });

@@ -95,6 +95,7 @@ test("frame tables", async (t) => {
             ["a file cut short", cut(good.length - 2), /runs past/],
             ["no data box after the tables", cut(good.length - 8 - 7), /past the end/],
             ["time scale 0", movie([3], { timescale: 0 }), /time scale 0/],
+            ["frames of no length", movie([3, 4], { delta: 0 }), /no length/],
         ];
         for (const [what, buffer, reason] of cases) {
             assert.throws(() => readFrameTable(buffer), reason, what);
