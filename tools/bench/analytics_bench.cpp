@@ -1,7 +1,7 @@
 // Times the Stats tab's analytics commands on a data folder of 15 local days (today and the 14
 // before it) of 5,000 activity records each: get_goal_snapshot, suggest_goal_targets and
 // get_distraction_summary, each with its JSON answer, and the weekly build of the summary thread
-// for comparison. Prints the median and the slowest of the runs.
+// for comparison. Prints the fastest, the median and the slowest of the runs.
 //
 //     bench_analytics [runs]    (default 20)
 
@@ -73,6 +73,7 @@ void write_day(const std::filesystem::path& sessions, const std::string& date, u
 }
 
 struct Timing {
+    double best_ms;  // the least disturbed run, steadier than the median on a busy machine
     double median_ms;
     double max_ms;
     std::size_t answer_bytes;
@@ -88,7 +89,7 @@ Timing time_runs(int runs, const std::function<std::string()>& call) {
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     std::sort(ms.begin(), ms.end());
-    return Timing{ms[ms.size() / 2], ms.back(), bytes};
+    return Timing{ms.front(), ms[ms.size() / 2], ms.back(), bytes};
 }
 
 int run(int runs) {
@@ -156,8 +157,8 @@ int run(int runs) {
     };
     for (const auto& c : cases) {
         const Timing t = time_runs(runs, c.call);
-        std::printf("%-44s median %8.2f ms   max %8.2f ms   answer %zu bytes\n", c.name,
-                    t.median_ms, t.max_ms, t.answer_bytes);
+        std::printf("%-44s best %8.2f ms   median %8.2f ms   max %8.2f ms   answer %zu bytes\n",
+                    c.name, t.best_ms, t.median_ms, t.max_ms, t.answer_bytes);
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
