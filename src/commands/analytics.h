@@ -85,6 +85,7 @@ struct Record<DistractionSummary> {
 template <>
 struct Record<NudgeStateArgs> {
     static constexpr std::string_view name = "NudgeStateArgs";
+    static constexpr bool refuse_repeated_keys = true;
     static constexpr auto fields =
         std::make_tuple(field("day", &NudgeStateArgs::day, kRequired),
                         field("lastNudgeAt", &NudgeStateArgs::last_nudge_at, kRequired),

@@ -55,6 +55,7 @@ namespace json {
 template <>
 struct Record<TakeawayArgs> {
     static constexpr std::string_view name = "TakeawayArgs";
+    static constexpr bool refuse_repeated_keys = true;
     static constexpr auto fields = std::make_tuple(
         field("period", &TakeawayArgs::period, kRequired), field("date", &TakeawayArgs::date),
         field("focusDeltaSecs", &TakeawayArgs::focus_delta_secs, kRequired),

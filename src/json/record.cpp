@@ -119,7 +119,7 @@ bool read_variant(const Value& v, std::span<const std::string_view> ids, std::si
 
 namespace detail {
 
-std::vector<const Member*> members_in_key_order(const Value& object) {
+std::vector<const Member*> members_in_key_order(const Value& object, bool keep_repeats) {
     std::vector<const Member*> sorted;
     sorted.reserve(object.members().size());
     for (const Member& m : object.members()) {
@@ -127,6 +127,9 @@ std::vector<const Member*> members_in_key_order(const Value& object) {
     }
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Member* a, const Member* b) { return a->key < b->key; });
+    if (keep_repeats) {
+        return sorted;
+    }
     std::vector<const Member*> unique;
     unique.reserve(sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) {

@@ -37,7 +37,8 @@
 //   an error; error texts end with " at line L column C".
 // - Value form (read_value, for an already parsed argument): keys are read in ascending byte
 //   order, so the first error reported is that of the first key in that order; a repeated key
-//   counts once, with its last value.
+//   counts once, with its last value, unless the record sets `refuse_repeated_keys` (see
+//   Record), which makes a known key that stands twice an error as in the text form.
 // - The read stops at the first error and yields nothing.
 //
 // Writing: members in declared order; an absent std::optional member is left out, or written as
@@ -284,7 +285,10 @@ constexpr Field<R, F> field(std::string_view key, F R::*member, unsigned flags =
 }
 
 // Specialise for each record type: `name` (for error texts) and `fields` (a tuple of field(...)
-// in declared order).
+// in declared order). A record that a page hands over may also set
+// `static constexpr bool refuse_repeated_keys = true;` so that the value form refuses a known key
+// given twice instead of keeping the last one, where silently dropping a value would hide a
+// fault in the caller.
 template <typename R>
 struct Record;
 
@@ -316,9 +320,18 @@ constexpr std::size_t field_count() {
     return std::tuple_size_v<std::decay_t<decltype(Record<R>::fields)>>;
 }
 
-// Sorted view of an object's members for the value form: ascending byte order of the key, a
-// repeated key kept once with its last value.
-std::vector<const Member*> members_in_key_order(const Value& object);
+template <typename R>
+constexpr bool refuses_repeated_keys() {
+    if constexpr (requires { Record<R>::refuse_repeated_keys; }) {
+        return Record<R>::refuse_repeated_keys;
+    } else {
+        return false;
+    }
+}
+
+// Sorted view of an object's members for the value form: ascending byte order of the key, stable
+// for equal keys. A repeated key is kept once with its last value unless `keep_repeats` is set.
+std::vector<const Member*> members_in_key_order(const Value& object, bool keep_repeats = false);
 
 }  // namespace detail
 
@@ -369,7 +382,8 @@ bool read_record(const Value& v, R& out, ReadContext& cx) {
                 }
             }
         } else {
-            for (const Member* m : detail::members_in_key_order(v)) {
+            for (const Member* m :
+                 detail::members_in_key_order(v, detail::refuses_repeated_keys<R>())) {
                 if (!read_member(*m)) {
                     return false;
                 }

@@ -127,6 +127,7 @@ struct Record<NarrationInput> {
 template <>
 struct Record<GoalMetric> {
     static constexpr std::string_view name = "GoalMetric";
+    static constexpr bool refuse_repeated_keys = true;
     static constexpr auto fields = std::make_tuple(
         field("current", &GoalMetric::current, kRequired),
         field("target", &GoalMetric::target, kRequired), field("met", &GoalMetric::met, kRequired));
@@ -135,6 +136,7 @@ struct Record<GoalMetric> {
 template <>
 struct Record<GoalFacts> {
     static constexpr std::string_view name = "GoalFacts";
+    static constexpr bool refuse_repeated_keys = true;
     static constexpr auto fields =
         std::make_tuple(field("focus", &GoalFacts::focus), field("switches", &GoalFacts::switches),
                         field("distracting", &GoalFacts::distracting));

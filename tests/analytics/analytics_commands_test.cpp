@@ -151,5 +151,33 @@ TEST(NudgeStateArgs, ReadsWholeNumbersOnly) {
     }
 }
 
+// A page that sends one of the record's keys twice has a fault of its own: neither value is
+// taken. Keys the record does not know stay ignored, repeated or not.
+TEST(NudgeStateArgs, RefusesItsOwnKeyGivenTwice) {
+    const struct {
+        const char* text;
+        const char* error;  // empty: read
+    } cases[] = {
+        {R"({"day":"d","lastNudgeAt":5,"firedKinds":[],"lastNudgeAt":7})",
+         "duplicate field `lastNudgeAt`"},
+        {R"({"day":"d","day":"d","lastNudgeAt":5,"firedKinds":[]})", "duplicate field `day`"},
+        {R"({"firedKinds":["a"],"day":"d","lastNudgeAt":5,"firedKinds":[]})",
+         "duplicate field `firedKinds`"},
+        {R"({"day":"d","x":1,"lastNudgeAt":5,"x":"y","firedKinds":[]})", ""},
+        {R"(["d", 5, ["a"]])", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto read = json::read_value<NudgeStateArgs>(*json::parse(c.text));
+        if (*c.error == '\0') {
+            ASSERT_TRUE(read) << read.error();
+            EXPECT_EQ(read->last_nudge_at, 5);
+        } else {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error(), c.error);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pondrik

@@ -108,6 +108,41 @@ TEST_F(LlmDispatch, UnreadableRecordArgumentsNameTheirRecord) {
     }
 }
 
+// The records a page hands over refuse one of their own keys given twice, at every level, in
+// place of keeping one of the values; unknown keys stay ignored however often they stand.
+TEST_F(LlmDispatch, RecordArgumentsRefuseTheirOwnKeysGivenTwice) {
+    const std::string takeaway =
+        R"("period":"day","focusDeltaSecs":1,"switchesDelta":1,"currentFocusSecs":1,)"
+        R"("priorFocusSecs":1,"currentSwitches":1,"priorSwitches":1)";
+    const struct {
+        std::string request;
+        std::string answer;
+    } cases[] = {
+        {R"({"cmd":"summarize_takeaway","args":{"args":{)" + takeaway + R"(,"period":"week"}}})",
+         R"({"err":"invalid args `args` for command `summarize_takeaway`: duplicate field `period`"})"},
+        {R"({"cmd":"summarize_takeaway","args":{"args":{)" + takeaway +
+             R"(,"goal":{"switches":[1,2,true],"switches":null}}}})",
+         R"({"err":"invalid args `args` for command `summarize_takeaway`: duplicate field `switches`"})"},
+        {R"({"cmd":"summarize_takeaway","args":{"args":{)" + takeaway +
+             R"(,"goal":{"focus":{"current":1,"target":2,"met":true,"target":3}}}}})",
+         R"({"err":"invalid args `args` for command `summarize_takeaway`: duplicate field `target`"})"},
+        {R"({"cmd":"summarize_takeaway","args":{"args":["day",null,1,1,1,1,1,1,)"
+         R"({"distracting":{"met":false,"current":1,"met":true,"target":2}}]}})",
+         R"({"err":"invalid args `args` for command `summarize_takeaway`: duplicate field `met`"})"},
+        {R"({"cmd":"set_goal_nudge_state","args":{"args":{"day":"2026-03-08","lastNudgeAt":0,"firedKinds":[],"lastNudgeAt":1}}})",
+         R"({"err":"invalid args `args` for command `set_goal_nudge_state`: duplicate field `lastNudgeAt`"})"},
+        {R"({"cmd":"summarize_takeaway","args":{"args":{"x":1,)" + takeaway +
+             R"(,"x":2,"goal":{"y":0,"focus":{"z":1,"current":1,"target":2,"met":true,"z":2},"y":0}}}})",
+         R"({"ok":null})"},
+        {R"({"cmd":"summarize_takeaway","args":{"args":["day",null,1,1,1,1,1,1,[null,[1,2,false]]]}})",
+         R"({"ok":null})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(driver_.answer(c.request), c.answer);
+    }
+}
+
 TEST_F(LlmDispatch, WithoutACompanionEveryCommandAnswersNull) {
     const Lines answers = driver_.run({
         R"({"cmd":"llm_is_available"})",
