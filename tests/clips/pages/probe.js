@@ -60,8 +60,8 @@ async function check(animal, clip) {
     let done = 0;
     const worker = async () => {
         for (let item; (item = queue.shift()) !== undefined; ) {
-            // A loaded machine can starve one media pipeline; a clip fails only when a second,
-            // fresh element fails too.
+            // A loaded machine can keep one load past its time limit; a clip fails only when a
+            // second, fresh element fails too.
             let problem;
             for (let attempt = 0; attempt < 2 && (attempt === 0 || problem); attempt++) {
                 try {
