@@ -2,15 +2,7 @@
 // video elements whose loading and playback the test drives, and an in-memory
 // local storage (pet-identity.js reads it when it is imported).
 
-if (!globalThis.localStorage) {
-    const items = new Map();
-    globalThis.localStorage = {
-        getItem: (k) => (items.has(k) ? items.get(k) : null),
-        setItem: (k, v) => items.set(k, String(v)),
-        removeItem: (k) => items.delete(k),
-        clear: () => items.clear(),
-    };
-}
+import "./fake-storage.mjs";
 
 /**
  * A library of clips by name, each "ready", "loading" or "missing"; any other name is

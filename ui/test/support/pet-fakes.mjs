@@ -1,15 +1,7 @@
 // Fakes for the pet controller's collaborators: a clip player and a renderer that
 // record what they are asked, a fake local storage, and a rig that drives the
 // controller's frame loop on a fake clock.
-if (!globalThis.localStorage) {
-    const items = new Map();
-    globalThis.localStorage = {
-        getItem: (k) => (items.has(k) ? items.get(k) : null),
-        setItem: (k, v) => items.set(k, String(v)),
-        removeItem: (k) => items.delete(k),
-        clear: () => items.clear(),
-    };
-}
+import "./fake-storage.mjs";
 
 const { PetController } = await import("../../src/pet-controller.js");
 

@@ -1,12 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 // The share card names its file after the pet, whose module reads local storage when loaded.
-const memory = new Map();
-globalThis.localStorage = {
-    getItem: (k) => (memory.has(k) ? memory.get(k) : null),
-    setItem: (k, v) => memory.set(k, String(v)),
-    removeItem: (k) => memory.delete(k),
-};
+await import("../support/fake-storage.mjs");
 const { goalBar, goalFactsFromSnapshot, goalPreviewRows, renderGoalPreview, shareFileName } = await import(
     "../../src/share-card.js"
 );

@@ -6,7 +6,7 @@ process.env.TZ = "Europe/Berlin";
 
 import { installFakePlatform } from "../support/fake-platform.js";
 installFakePlatform({ label: "ui-preferences" });
-globalThis.localStorage = { getItem: () => null, setItem() {}, removeItem() {} };
+await import("../support/fake-storage.mjs");
 const { buildDayStats } = await import("../../src/stats-day-data.js");
 const { focusDeltaText, countDeltaText, deltaClass, axisHours, cellRuns, switchBins, hourlyMinutes, appSpans } = await import("../../src/day-charts.js");
 const { sumWindow, hasData, dayHeaderLabel, weekRangeLabel, weekMonday, weekWindows } = await import("../../src/stats-tab.js");

@@ -4,7 +4,7 @@ import { statsDay, withDate } from "../support/week-days.mjs";
 
 process.env.TZ = "Europe/Berlin";
 // The chart modules reach the pet's name, whose module reads local storage when loaded.
-globalThis.localStorage = { getItem: () => null, setItem() {}, removeItem() {} };
+await import("../support/fake-storage.mjs");
 const { chronological, hourlyKindMinutes, hourlySwitches, pomodoroStartsByHour, rateDelta, weekFigures } = await import(
     "../../src/week-charts.js"
 );
