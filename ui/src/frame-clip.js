@@ -6,8 +6,9 @@
 //
 // A frame clip is that canvas, given the members of a video element that the clip player
 // and the canvas renderer use: src, load(), play(), pause(), paused, loop, currentTime,
-// readyState, error, videoWidth/videoHeight, onended and onerror. Drawing it draws the
-// frame it shows.
+// readyState, error, videoWidth/videoHeight, onended and onerror, and the per-frame callback
+// (requestVideoFrameCallback, cancelVideoFrameCallback) by which the pet's frame loop paints only
+// when a new picture shows. Drawing it draws the frame it shows.
 
 const HAVE_NOTHING = 0;
 const HAVE_ENOUGH_DATA = 4;
@@ -145,6 +146,45 @@ class FramePlayback {
         this.timer = null;
         this.generation = 0; // a load() makes earlier loads' results stale
         this.wantsPlay = false;
+        this.frameCallbacks = new Map(); // id → callback, each called once at the next new picture
+        this.lastCallbackId = 0;
+        this.presentedFrames = 0;
+    }
+
+    requestFrameCallback(callback) {
+        if (typeof callback !== "function") throw new TypeError("the frame callback is not a function");
+        this.lastCallbackId += 1;
+        this.frameCallbacks.set(this.lastCallbackId, callback);
+        return this.lastCallbackId;
+    }
+
+    cancelFrameCallback(id) {
+        this.frameCallbacks.delete(id);
+    }
+
+    // A callback asking again from within itself waits for the picture after this one.
+    notifyFrame(index) {
+        this.presentedFrames += 1;
+        if (this.frameCallbacks.size === 0) return;
+        const waiting = [...this.frameCallbacks.values()];
+        this.frameCallbacks.clear();
+        const now = performance.now();
+        const metadata = {
+            mediaTime: this.frames[index].start,
+            presentedFrames: this.presentedFrames,
+            presentationTime: now,
+            expectedDisplayTime: now,
+            width: this.canvas.width,
+            height: this.canvas.height,
+        };
+        for (const callback of waiting) {
+            try {
+                callback(now, metadata);
+            } catch (e) {
+                // One failing callback must not stop the clip or the others.
+                console.error("[clip] frame callback failed:", e);
+            }
+        }
     }
 
     get currentTime() {
@@ -277,6 +317,7 @@ class FramePlayback {
         this.ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
         this.ctx.drawImage(picture, 0, 0);
         this.shown = index;
+        this.notifyFrame(index);
     }
 
     async decodeAll(generation) {
@@ -340,6 +381,8 @@ export function createFrameClip(doc = document) {
         load: { value: () => playback.load() },
         play: { value: () => playback.play() },
         pause: { value: () => playback.pause() },
+        requestVideoFrameCallback: { value: (callback) => playback.requestFrameCallback(callback) },
+        cancelVideoFrameCallback: { value: (id) => playback.cancelFrameCallback(id) },
         removeAttribute: {
             value: (name) => {
                 if (name === "src") playback.src = "";

@@ -297,6 +297,8 @@ export class PetController {
         return this.committedIntentText ?? this.intentBubbleText ?? this.speechBubbleText;
     }
 
+    // The paint gate: the playing clip tells, once per new picture, that the canvas is stale.
+    // Without that callback every frame is painted.
     armFrameGate(video) {
         this.paintVideo = video;
         this.videoFrameDirty = true;
@@ -310,6 +312,30 @@ export class PetController {
         video.requestVideoFrameCallback(onFrame);
     }
 
+    // Whether the canvas must be painted: the clip showed a new picture, or `sig` (what is drawn
+    // over the clip) differs from the last painting's. `everyFrame` paints regardless (animated
+    // overlays).
+    needsPaint(active, sig, everyFrame = false) {
+        if (active !== this.paintVideo) this.armFrameGate(active);
+        return everyFrame || !this.frameGateSupported || this.videoFrameDirty || sig !== this.lastOverlaySig;
+    }
+
+    paintedWith(sig) {
+        this.videoFrameDirty = false;
+        this.lastOverlaySig = sig;
+        this.totalFrames += 1;
+    }
+
+    // The whole second the power bar and its timer show: they show only in timed states.
+    clockSig(state, stateSecs, pomodoroSecs) {
+        return isTimedState(state) ? String(Math.floor(pomodoroSecs ?? stateSecs)) : "";
+    }
+
+    // The next frame paints whatever it shows.
+    invalidatePaint() {
+        this.lastOverlaySig = "";
+    }
+
     // The playing clip's element when it has a frame to draw, else null.
     readyVideo() {
         const active = this.video.activeVideo;
@@ -321,37 +347,39 @@ export class PetController {
         const active = this.readyVideo();
         if (!active) return;
         if (this.speechBubbleText !== null && T >= this.speechBubbleExpiry) this.speechBubbleText = null;
-        if (active !== this.paintVideo) this.armFrameGate(active);
+        const P = this.focusConfig.crossStateAccumulation ? this.getPomodoroDurationSecs(T) : undefined;
+        this.paintScene(active, this.getStateDurationSecs(T), P);
+    }
 
+    // The clip's frame, the overlays of the clocks S (state) and P (pomodoro, in cross-state modes)
+    // and the bubble, through the paint gate.
+    paintScene(active, S, P) {
         const state = this.currentState;
-        const S = this.getStateDurationSecs(T);
-        const cross = this.focusConfig.crossStateAccumulation;
-        const P = cross ? this.getPomodoroDurationSecs(T) : undefined;
         const bubble = this.bubbleText();
         const transition = this.video.isTransition;
         const flowClip = this.video.isFlowActive;
-        const sig = [Math.floor(S), cross ? Math.floor(P) : "", state, String(transition), bubble ?? ""].join("|");
+        const sig = [this.clockSig(state, S, P), state, transition, flowClip, bubble ?? ""].join("|");
         const swirls = isFlowState(state, this.flowCategories) && S >= FLOW_SECS && !flowClip;
-        if (this.frameGateSupported && !this.videoFrameDirty && !swirls && sig === this.lastOverlaySig) return;
+        if (!this.needsPaint(active, sig, swirls)) return;
 
         const r = this.renderer;
         r.clear();
         r.drawVideoFrame(active);
         r.drawOverlays(S, state, this.totalFrames, false, 0, flowClip, transition, P, this.flowCategories);
         if (bubble) r.drawSpeechBubble(bubble);
-        this.videoFrameDirty = false;
-        this.lastOverlaySig = sig;
-        this.totalFrames += 1;
+        this.paintedWith(sig);
     }
 
     // The playing clip's frame with nothing over it but an optional bubble.
     paintStill(bubble) {
         const active = this.readyVideo();
         if (!active) return;
+        const sig = `still|${bubble ?? ""}`;
+        if (!this.needsPaint(active, sig)) return;
         this.renderer.clear();
         this.renderer.drawVideoFrame(active);
         if (bubble) this.renderer.drawSpeechBubble(bubble);
-        this.totalFrames += 1;
+        this.paintedWith(sig);
     }
 
     tickPaused() {
@@ -396,24 +424,8 @@ export class PetController {
         if (!this.video.isPlaying) this.video.tryStartLoop(this.currentState);
         const active = this.readyVideo();
         if (!active) return;
-        const cross = this.focusConfig.crossStateAccumulation;
-        const r = this.renderer;
-        r.clear();
-        r.drawVideoFrame(active);
-        r.drawOverlays(
-            this.getStateDurationSecs(),
-            this.currentState,
-            this.totalFrames,
-            false,
-            0,
-            this.video.isFlowActive,
-            this.video.isTransition,
-            cross ? this.getPomodoroDurationSecs() : undefined,
-            this.flowCategories,
-        );
-        const bubble = this.bubbleText();
-        if (bubble) r.drawSpeechBubble(bubble);
-        this.totalFrames += 1;
+        const P = this.focusConfig.crossStateAccumulation ? this.getPomodoroDurationSecs() : undefined;
+        this.paintScene(active, this.getStateDurationSecs(), P);
     }
 
     // ---- state changes ----------------------------------------------------------------------

@@ -104,11 +104,13 @@ export const pomodoroCycle = {
         // A break clip that stops is not restarted: the canvas keeps its last picture.
         const active = this.readyVideo();
         if (!active) return;
+        const sig = `break|${Math.floor(left)}`;
+        if (!this.needsPaint(active, sig)) return;
         const r = this.renderer;
         r.clear();
         r.drawVideoFrame(active);
         r.drawOverlays(this.getStateDurationSecs(T), this.currentState, this.totalFrames, true, left);
-        this.totalFrames += 1;
+        this.paintedWith(sig);
     },
 
     // After the break's time, when a pause begins, or on a wake from sleep during the break.

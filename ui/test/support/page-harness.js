@@ -18,10 +18,16 @@ import { requestPrivacySection } from "../../src/rules-tab.js";
 import { createShareButton, wireShareButton, renderSvgToPng } from "../../src/share-card.js";
 import { renderWeekView } from "../../src/week-charts.js";
 import { createFrameClip } from "../../src/frame-clip.js";
+import { PetController } from "../../src/pet-controller.js";
+import { ClipPlayer } from "../../src/clip-player.js";
+import { PetRenderer } from "../../src/canvas-renderer.js";
 
 globalThis.__pages = {
     openUIWindow,
     createFrameClip,
+    PetController,
+    ClipPlayer,
+    PetRenderer,
     ...identity,
     ...storage,
     ...onboardingFlag,

@@ -1,0 +1,154 @@
+// The pet's canvas in a browser, with real clips, clip player, renderer and frame loop: a playing
+// clip is painted once per picture it shows, not once per animation frame, and a bubble or a drag
+// is painted at once.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
+import { startRig } from "../support/browser.mjs";
+
+const videos = new URL("../../../resources/videos/alligator/", import.meta.url);
+
+let rig;
+let page;
+before(async () => {
+    rig = await startRig();
+    page = await rig.open("?view=intent&payload=2%3A1500%3Aidle%3Afocus", { label: "ui-intent" });
+    const clips = {
+        "idle.mov": await readFile(new URL("idle.mov", videos)),
+        "dragging.mov": await readFile(new URL("dragging.mov", videos)),
+    };
+    await page.route("**/clips/*", (route) => {
+        const body = clips[new URL(route.request().url()).pathname.split("/").pop()];
+        if (body) return route.fulfill({ status: 200, contentType: "video/quicktime", body });
+        return route.fulfill({ status: 404, body: "" });
+    });
+    await rig.exposeModules(page);
+    // A pet canvas whose frames, paintings and clip pictures are counted.
+    await page.evaluate(() => {
+        const canvas = document.createElement("canvas");
+        canvas.width = canvas.height = 300;
+        document.body.append(canvas);
+        const counts = { frames: 0, paints: 0, pictures: 0, bubbles: [] };
+        const renderer = new __pages.PetRenderer(canvas, { petName: () => "" });
+        const drawVideoFrame = renderer.drawVideoFrame.bind(renderer);
+        renderer.drawVideoFrame = (video) => {
+            counts.paints += 1;
+            drawVideoFrame(video);
+        };
+        const drawSpeechBubble = renderer.drawSpeechBubble.bind(renderer);
+        renderer.drawSpeechBubble = (text) => {
+            counts.bubbles.push(text);
+            drawSpeechBubble(text);
+        };
+        const video = new __pages.ClipPlayer({ videosBase: () => "/clips" });
+        const controller = new __pages.PetController(canvas, {
+            video,
+            renderer,
+            invoke: () => Promise.resolve(null),
+            requestFrame: (cb) =>
+                requestAnimationFrame((t) => {
+                    counts.frames += 1;
+                    cb(t);
+                }),
+        });
+        // Counts the pictures of whichever clip plays.
+        let watched = null;
+        const watch = () => {
+            const clip = video.activeVideo;
+            if (clip && clip !== watched) {
+                watched = clip;
+                const onPicture = () => {
+                    if (video.activeVideo !== clip) return;
+                    counts.pictures += 1;
+                    clip.requestVideoFrameCallback(onPicture);
+                };
+                clip.requestVideoFrameCallback(onPicture);
+            }
+            requestAnimationFrame(watch);
+        };
+        watch();
+        controller.start();
+        globalThis.pet = { controller, video, counts };
+    });
+});
+after(() => rig?.close());
+
+const counts = () => page.evaluate(() => ({ ...pet.counts, bubbles: [...pet.counts.bubbles] }));
+const until = (condition) => page.waitForFunction(condition, null, { timeout: 10000 });
+
+test("the canvas is painted when what it shows changes, not on every animation frame", async (t) => {
+    await until(() => pet.video.activeVideo?.readyState === 4 && !pet.video.activeVideo.paused && pet.counts.pictures > 2);
+
+    await t.test("a playing clip: one painting per picture", async () => {
+        const before = await counts();
+        await page.waitForTimeout(1500);
+        const after = await counts();
+        const frames = after.frames - before.frames;
+        const paints = after.paints - before.paints;
+        const pictures = after.pictures - before.pictures;
+        assert.ok(pictures >= 5, `the clip went on: ${pictures} pictures`);
+        assert.ok(Math.abs(paints - pictures) <= 1, `${paints} paintings for ${pictures} pictures`);
+        assert.ok(frames > paints * 2, `${frames} animation frames, ${paints} paintings`);
+    });
+
+    await t.test("a paused clip and nothing else: no painting at all", async () => {
+        await page.evaluate(() => pet.video.activeVideo.pause());
+        await page.waitForTimeout(100);
+        const before = await counts();
+        await page.waitForTimeout(500);
+        assert.equal((await counts()).paints, before.paints);
+    });
+
+    await t.test("a bubble is painted at once", async () => {
+        const painted = await page.evaluate(async () => {
+            pet.controller.showSpeechBubble("hello there");
+            // Two animation frames: the one already asked for and the next.
+            await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+            return pet.counts.bubbles.at(-1);
+        });
+        assert.equal(painted, "hello there");
+    });
+
+    await t.test("a drag is painted as soon as its clip is ready", async () => {
+        const before = await counts();
+        await page.evaluate(() => pet.controller.startDragging());
+        await until(() => pet.video.activeVideo?.src.endsWith("/dragging.mov") && pet.counts.pictures > 0);
+        const shown = await page.evaluate(async (paints) => {
+            await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+            return pet.counts.paints > paints;
+        }, before.paints);
+        assert.ok(shown, "the drag clip was painted");
+    });
+});
+
+test("a frame clip calls its frame callbacks once per new picture, with the picture's time", async () => {
+    const seen = await page.evaluate(async () => {
+        const clip = __pages.createFrameClip();
+        clip.src = "/clips/idle.mov";
+        clip.load();
+        await new Promise((resolve) => {
+            const wait = () => (clip.readyState === 4 ? resolve() : setTimeout(wait, 10));
+            wait();
+        });
+        const times = [];
+        let cancelled = 0;
+        const cancelledId = clip.requestVideoFrameCallback(() => (cancelled += 1));
+        clip.cancelVideoFrameCallback(cancelledId);
+        const onPicture = (now, metadata) => {
+            times.push(metadata.mediaTime);
+            if (times.length < 8) clip.requestVideoFrameCallback(onPicture);
+        };
+        clip.requestVideoFrameCallback(onPicture);
+        clip.loop = true;
+        await clip.play();
+        await new Promise((resolve) => setTimeout(resolve, 1500));
+        clip.pause();
+        return { times, cancelled, duration: clip.duration };
+    });
+    assert.equal(seen.times.length, 8, "one call per request");
+    assert.equal(seen.cancelled, 0, "a cancelled callback is never called");
+    assert.ok(
+        seen.times.every((time, i) => time >= 0 && time < seen.duration && (i === 0 || time !== seen.times[i - 1])),
+        `each call a new picture: ${seen.times}`,
+    );
+});
