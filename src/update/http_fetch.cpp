@@ -120,6 +120,24 @@ bool fetch_address_allowed(const std::string& url) {
     return scheme == "https" || (scheme == "http" && loopback_host(host));
 }
 
+std::string address_file_name(const std::string& url) {
+    std::unique_ptr<CURLU, CurlUrlFree> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return {};
+    const std::string path = url_part(parsed.get(), CURLUPART_PATH);
+    const std::string segment = path.substr(path.rfind('/') + 1);
+    int length = 0;
+    CurlText decoded;
+    decoded.text =
+        curl_easy_unescape(nullptr, segment.c_str(), static_cast<int>(segment.size()), &length);
+    if (!decoded.text)
+        return {};
+    std::string name(decoded.text, static_cast<std::size_t>(length));
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+        return {};
+    return name;
+}
+
 Result<std::string> fetch_text(const std::string& url, const FetchLimits& limits,
                                std::size_t max_bytes) {
     if (!fetch_address_allowed(url))
@@ -145,7 +163,8 @@ Result<std::string> fetch_text(const std::string& url, const FetchLimits& limits
 }
 
 Result<void> fetch_to_file(const std::string& url, const std::filesystem::path& file,
-                           const FetchLimits& limits, const ChunkCallback& on_chunk) {
+                           const FetchLimits& limits, std::uint64_t max_bytes,
+                           const ChunkCallback& on_chunk) {
     if (!fetch_address_allowed(url))
         return Error{"refusing to fetch " + url + ": not an https address"};
     global_init();
@@ -157,8 +176,16 @@ Result<void> fetch_to_file(const std::string& url, const std::filesystem::path& 
         int fd;
         Transfer& transfer;
         const ChunkCallback& on_chunk;
+        std::uint64_t max;
+        std::uint64_t received = 0;
         std::string error;
         bool take(const char* data, std::size_t n) {
+            received += n;
+            const auto announced = transfer.content_length();
+            if (received > max || (announced && *announced > max)) {
+                error = "the download is larger than " + std::to_string(max) + " bytes";
+                return false;
+            }
             std::size_t done = 0;
             while (done < n) {
                 ssize_t w = ::write(fd, data + done, n - done);
@@ -174,7 +201,7 @@ Result<void> fetch_to_file(const std::string& url, const std::filesystem::path& 
                 on_chunk(n, transfer.content_length());
             return true;
         }
-    } sink{fd, transfer, on_chunk, {}};
+    } sink{fd, transfer, on_chunk, max_bytes, 0, {}};
     Result<void> done = transfer.run(sink);
     if (::close(fd) != 0 && done)
         return Error{"cannot write the download: " + os_error_text(errno)};

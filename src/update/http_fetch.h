@@ -29,10 +29,16 @@ bool fetch_address_allowed(const std::string& url);
 Result<std::string> fetch_text(const std::string& url, const FetchLimits& limits,
                                std::size_t max_bytes);
 
+// The last segment of the address's path, percent-decoded; empty when the address cannot be read
+// or the segment would decode to a '/' or a NUL.
+std::string address_file_name(const std::string& url);
+
 // Fetches `url` into `file` (created exclusively, without following a link). `on_chunk` runs once
 // per received chunk with its length and the response's Content-Length when the server sent one.
+// Fails as soon as the announced or the received length exceeds `max_bytes`.
 using ChunkCallback = std::function<void(std::uint64_t length, std::optional<std::uint64_t> total)>;
 Result<void> fetch_to_file(const std::string& url, const std::filesystem::path& file,
-                           const FetchLimits& limits, const ChunkCallback& on_chunk);
+                           const FetchLimits& limits, std::uint64_t max_bytes,
+                           const ChunkCallback& on_chunk);
 
 }  // namespace pondrik

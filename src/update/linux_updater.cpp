@@ -1,6 +1,7 @@
 #include "update/linux_updater.h"
 
 #include "update/install_tree.h"
+#include "update/package_name.h"
 #include "update/tar_reader.h"
 
 namespace pondrik {
@@ -52,18 +53,31 @@ Result<void> LinuxUpdater::download_and_install(
     if (!offer || offer->version != update.version)
         return Error{"version " + update.version + " was not offered"};
 
+    auto signature = read_minisign_signature(key_, offer->signature);
+    if (!signature)
+        return Error{signature.error()};
+    const std::optional<std::string> signed_name = signed_file_name(*signature);
+    if (!signed_name)
+        return Error{"signature: the trusted comment names no file"};
+    if (auto named =
+            check_package_name(*signed_name, offer->url, offer->version, settings_.platform_key);
+        !named) {
+        return named;
+    }
+
     auto staging = create_staging_folder(settings_.install_prefix);
     if (!staging)
         return Error{staging.error()};
     const std::filesystem::path package = staging->path() / "package";
-    if (auto fetched = fetch_to_file(offer->url, package, settings_.package_limits, on_chunk);
+    if (auto fetched = fetch_to_file(offer->url, package, settings_.package_limits,
+                                     settings_.max_package_bytes, on_chunk);
         !fetched) {
         return fetched;
     }
     if (on_finish)
         on_finish();
     // Nothing of the package is read as an archive before the whole file passed the signature.
-    if (auto verified = verify_minisign_file(key_, package, offer->signature); !verified)
+    if (auto verified = verify_minisign_file(key_, package, *signature); !verified)
         return verified;
 
     const std::filesystem::path tree = staging->path() / "tree";

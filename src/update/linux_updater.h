@@ -23,10 +23,13 @@ struct LinuxUpdaterSettings {
     std::string program = "pondrik";       // bin/<program> in the package
     FetchLimits manifest_limits{15, 30, 30};
     FetchLimits package_limits{15, 3600, 30};
+    // A package is the program with its clips and pictures: far below this.
+    std::uint64_t max_package_bytes = std::uint64_t{1} << 30;
 };
 
 // The update service on Linux: the manifest and the package over https (libcurl), the package's
-// minisign signature checked over the whole file before anything is unpacked, the package (a tar
+// name checked against its signature's trusted comment before the download, the minisign
+// signature checked over the whole file before anything is unpacked, the package (a tar
 // archive of the install prefix) unpacked into a staging folder beside the prefix and swapped in
 // with a rename. Thread safety: one check or install at a time per object (the update flag
 // guarantees it); the offer found by check() is kept for download_and_install().

@@ -163,6 +163,10 @@ std::optional<std::string> pax_path(std::string_view data) {
 Result<std::vector<std::string>> components(const std::string& name) {
     if (name.empty())
         return Error{"entry without a name"};
+    // The system calls read a name up to its first NUL: a name holding one would be checked as
+    // one path and used as another.
+    if (name.find('\0') != std::string::npos)
+        return Error{"path holds a NUL byte: " + quote_path(name.substr(0, name.find('\0')))};
     if (name.front() == '/')
         return Error{"absolute path " + quote_path(name)};
     std::vector<std::string> parts;

@@ -49,18 +49,31 @@ protected:
         }));
     }
 
-    // Serves a manifest offering `version` with the package at /pkg.tar.gz.
+    static std::string package_name(const std::string& version,
+                                    const std::string& platform = update_platform_key()) {
+        return "pondrik-" + version + "-" + platform + ".tar.gz";
+    }
+
+    // Signs the way the minisign tool does by default: the trusted comment names the file.
+    std::string sign_for(const std::string& package,
+                         const std::string& name = package_name("0.2.0"),
+                         bool prehashed = true) const {
+        return signer_.sign(package, prehashed, "timestamp:1700000000\tfile:" + name + "\thashed");
+    }
+
+    // Serves a manifest offering `version` with the package at `package_url`, by default the
+    // local server's address of the release's file name.
     void publish(const std::string& version, const std::string& package,
                  const std::string& signature, bool content_length = true,
                  std::string package_url = "") {
         if (package_url.empty())
-            package_url = server_.url("/pkg.tar.gz");
+            package_url = server_.url("/" + package_name(version));
         server_.serve(
             "/latest.json",
             Route{R"({"version": ")" + version + R"(", "notes": "Faster pond.", "platforms": {")" +
                   update_platform_key() + R"(": {"url": ")" + package_url + R"(", "signature": ")" +
                   testing::to_base64(signature) + R"("}}})"});
-        server_.serve("/pkg.tar.gz", Route{package, content_length});
+        server_.serve(package_url.substr(package_url.rfind('/')), Route{package, content_length});
     }
 
     LinuxUpdaterSettings settings() {
@@ -71,6 +84,7 @@ protected:
         s.install_prefix = prefix_;
         s.manifest_limits = {2, 3, 2};
         s.package_limits = {2, 10, 2};
+        s.max_package_bytes = max_package_bytes_;
         return s;
     }
 
@@ -109,6 +123,7 @@ protected:
         return values;
     }
 
+    std::uint64_t max_package_bytes_ = std::uint64_t{1} << 30;
     testing::TempDir dir_{"updater"};
     fs::path prefix_;
     testing::TestSigner signer_;
@@ -122,9 +137,11 @@ protected:
 
 TEST_F(LinuxUpdaterTest, InstallsASignedPackageThenRestarts) {
     const std::string package = new_package();
+    // The second round signs the bytes themselves, the form older minisign versions write.
     for (bool content_length : {true, false}) {
         SCOPED_TRACE(content_length);
-        publish("0.2.0", package, signer_.sign(package), content_length);
+        publish("0.2.0", package, sign_for(package, package_name("0.2.0"), content_length),
+                content_length);
         check_for_updates(app(), true);
 
         ASSERT_EQ(dialogs_->shown.size(), 1u) << err_.str();
@@ -176,14 +193,30 @@ TEST_F(LinuxUpdaterTest, FailedInstallLeavesTheInstalledTreeAsItWas) {
         std::string url;  // empty: the local package
         std::string error;
     } cases[] = {
-        {"changed bytes", changed, signer_.sign(package), "", "signature verification failed"},
+        {"changed bytes", changed, sign_for(package), "", "signature verification failed"},
+        {"changed bytes, legacy signature", changed,
+         sign_for(package, package_name("0.2.0"), false), "", "signature verification failed"},
         {"another key", package, stranger.sign(package), "", "signature"},
-        {"signed link", with_link, signer_.sign(with_link), "", "links are not allowed"},
-        {"no program", without_program, signer_.sign(without_program), "",
+        {"signed link", with_link, sign_for(with_link), "", "links are not allowed"},
+        {"no program", without_program, sign_for(without_program), "",
          "the package holds no bin/pondrik"},
-        {"package missing", package, signer_.sign(package), server_.url("/gone.tar.gz"), "404"},
-        {"plain http elsewhere", package, signer_.sign(package), "http://192.0.2.1/pkg.tar.gz",
-         "refusing to fetch http://192.0.2.1/pkg.tar.gz: not an https address"},
+        {"package missing", package, sign_for(package),
+         server_.url("/gone/" + package_name("0.2.0")), "404"},
+        {"plain http elsewhere", package, sign_for(package),
+         "http://192.0.2.1/" + package_name("0.2.0"),
+         "refusing to fetch http://192.0.2.1/" + package_name("0.2.0") + ": not an https address"},
+        // A signed older release, or another platform's, replayed as the offered version.
+        {"older release", package, sign_for(package, package_name("0.1.0")),
+         server_.url("/" + package_name("0.1.0")),
+         "is not version 0.2.0 for " + update_platform_key()},
+        {"other platform", package, sign_for(package, package_name("0.2.0", "linux-other")),
+         server_.url("/" + package_name("0.2.0", "linux-other")),
+         "is not version 0.2.0 for " + update_platform_key()},
+        {"older release renamed", package, sign_for(package, package_name("0.1.0")), "",
+         "the signature was made for \"" + package_name("0.1.0") + "\", not for \"" +
+             package_name("0.2.0") + "\""},
+        {"no file named", package, signer_.sign(package, true, "timestamp:1700000000"), "",
+         "the trusted comment names no file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,23 +243,45 @@ TEST_F(LinuxUpdaterTest, FailedInstallLeavesTheInstalledTreeAsItWas) {
     }
 }
 
+TEST_F(LinuxUpdaterTest, DownloadLargerThanTheLimitIsRefused) {
+    const std::string package = new_package();
+    max_package_bytes_ = package.size() - 1;
+    const std::string old_tree = tree();
+    for (bool content_length : {true, false}) {
+        SCOPED_TRACE(content_length);
+        publish("0.2.0", package, sign_for(package), content_length);
+        err_.str("");
+        check_for_updates(app(), false);
+        EXPECT_EQ(err_.str(), "Update install failed: the download is larger than " +
+                                  std::to_string(package.size() - 1) + " bytes\n");
+        EXPECT_EQ(tree(), old_tree);
+        EXPECT_EQ(process_->relaunches, 0);
+    }
+    max_package_bytes_ = package.size();
+    publish("0.2.0", package, sign_for(package));
+    err_.str("");
+    check_for_updates(app(), false);
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_EQ(process_->relaunches, 1);
+}
+
 TEST_F(LinuxUpdaterTest, OlderOrEqualVersionOffersNothing) {
     const std::string package = new_package();
     for (const char* version : {"0.1.70", "0.1.70+build.5", "0.1.70-rc.1", "0.1.69", "0.0.99"}) {
         SCOPED_TRACE(version);
-        publish(version, package, signer_.sign(package));
+        publish(version, package, sign_for(package, package_name(version)));
         dialogs_->shown.clear();
         check_for_updates(app(), true);
         ASSERT_EQ(dialogs_->shown.size(), 1u);
         EXPECT_EQ(dialogs_->shown[0].title, "No Updates");
     }
-    EXPECT_EQ(server_.requests("/pkg.tar.gz"), 0);
+    EXPECT_EQ(server_.requests("/" + package_name("0.1.70")), 0);
     EXPECT_EQ(err_.str(), "");
 }
 
 TEST_F(LinuxUpdaterTest, SecondCheckWhileOneRunsDoesNothing) {
     const std::string package = new_package();
-    publish("0.2.0", package, signer_.sign(package));
+    publish("0.2.0", package, sign_for(package));
     dialogs_->answers = {false};  // "Not Now"
     dialogs_->while_shown = [this] {
         dialogs_->while_shown = nullptr;
@@ -235,7 +290,7 @@ TEST_F(LinuxUpdaterTest, SecondCheckWhileOneRunsDoesNothing) {
     check_for_updates(app(), true);
     EXPECT_EQ(dialogs_->shown.size(), 1u);
     EXPECT_EQ(server_.requests("/latest.json"), 1);
-    EXPECT_EQ(server_.requests("/pkg.tar.gz"), 0);
+    EXPECT_EQ(server_.requests("/" + package_name("0.2.0")), 0);
     EXPECT_TRUE(events_->take().empty());
     EXPECT_FALSE(UPDATE_IN_PROGRESS.load());
 }
@@ -252,7 +307,7 @@ TEST_F(LinuxUpdaterTest, HungServerEndsTheCheckWithinItsTimeLimit) {
 
 TEST_F(LinuxUpdaterTest, LeftoverStagingFoldersGoAtTheNextCheckOrInstall) {
     const std::string package = new_package();
-    publish("0.2.0", package, signer_.sign(package));
+    publish("0.2.0", package, sign_for(package));
     auto updater = LinuxUpdater::create(settings());
     ASSERT_TRUE(updater.ok());
     const fs::path opt = prefix_.parent_path();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
+#include <cstring>
 #include <fstream>
 
 #include "signing.h"
@@ -61,6 +64,76 @@ TEST_F(MinisignTest, RejectsChangedBytesOtherKeysAndForgedComments) {
 
     EXPECT_FALSE(verify_minisign_file(key(), file_, "garbage"));
     EXPECT_FALSE(verify_minisign_file(key(), dir_ / "missing", signature));
+}
+
+// The resident-memory peak (kB) since the last reset, and the current size.
+long proc_status_kb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::strlen(field)));
+    }
+    return -1;
+}
+
+TEST_F(MinisignTest, LegacySignatureOfALargeFileIsCheckedWithoutHoldingIt) {
+    constexpr std::size_t kSize = 48u << 20;
+    std::string signature;
+    {
+        std::string big(kSize, '\0');
+        for (std::size_t i = 0; i < kSize; ++i)
+            big[i] = static_cast<char>((i * 2654435761u) >> 13);
+        signature = signer_.sign(big, false);
+        write(big);
+        big[kSize / 2] ^= 1;
+        write(big);
+        EXPECT_FALSE(verify_minisign_file(key(), file_, signature));
+        big[kSize / 2] ^= 1;
+        write(big);
+    }
+    // Resets the peak to the present size, so that the peak below is the verification's own.
+    if (!(std::ofstream("/proc/self/clear_refs") << "5" << std::flush))
+        GTEST_SKIP() << "cannot reset the resident-memory peak";
+    const long before = proc_status_kb("VmRSS:");
+    ASSERT_TRUE(verify_minisign_file(key(), file_, signature));
+    const long growth = proc_status_kb("VmHWM:") - before;
+    EXPECT_LT(growth, 8 * 1024) << "kB";
+}
+
+TEST_F(MinisignTest, StreamingLegacyCheckAgreesWithTheOneShotCheck) {
+    // Valid signatures of several lengths, then each with one bit of R, S or the message changed:
+    // the streaming check must answer what libsodium's own check answers.
+    for (std::size_t length : {0u, 1u, 64u, 65536u, 65537u}) {
+        std::string message(length, 'm');
+        for (std::size_t i = 0; i < length; ++i)
+            message[i] = static_cast<char>(i * 7 + length);
+        const std::string signature = signer_.sign(message, false);
+        auto read = read_minisign_signature(key(), signature);
+        ASSERT_TRUE(read) << read.error();
+        for (int change : {-1, 0, 17, 31, 32, 45, 63, 64}) {
+            MinisignSignature sig = *read;
+            std::string bytes = message;
+            if (change >= 0 && change < 64)
+                sig.signature[static_cast<std::size_t>(change)] ^= 0x10;
+            else if (change >= 64 && !bytes.empty())
+                bytes[bytes.size() / 2] ^= 0x10;
+            write(bytes);
+            const bool one_shot =
+                crypto_sign_verify_detached(sig.signature.data(),
+                                            reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            bytes.size(), signer_.pk) == 0;
+            EXPECT_EQ(verify_minisign_file(key(), file_, sig).ok(), one_shot)
+                << length << " " << change;
+            EXPECT_EQ(one_shot, change < 0 || (change >= 64 && bytes == message));
+        }
+    }
+    // S pushed past the group order: the one-shot check refuses it, so must the streaming one.
+    const std::string message = "m";
+    auto sig = *read_minisign_signature(key(), signer_.sign(message, false));
+    sig.signature[63] |= 0xf0;
+    write(message);
+    EXPECT_FALSE(verify_minisign_file(key(), file_, sig));
 }
 
 TEST(MinisignKeyTest, RejectsMalformedKeys) {
