@@ -2,22 +2,30 @@
 
 namespace pondrik {
 
-bool LineQueue::send(std::string line) {
+LineQueue::Sent LineQueue::send(std::string line) {
     {
         std::lock_guard lock(mutex_);
         if (receiver_gone_) {
-            return false;
+            return Sent::receiver_gone;
         }
+        if (lines_.size() >= max_lines_ || line.size() > max_bytes_ - bytes_) {
+            return Sent::full;
+        }
+        bytes_ += line.size();
         lines_.push_back(std::move(line));
     }
     ready_.notify_one();
-    return true;
+    return Sent::queued;
 }
 
-void LineQueue::close_sender() {
+void LineQueue::close_sender(bool discard) {
     {
         std::lock_guard lock(mutex_);
         sender_gone_ = true;
+        if (discard) {
+            lines_.clear();
+            bytes_ = 0;
+        }
     }
     ready_.notify_all();
 }
@@ -32,6 +40,7 @@ LineQueue::Status LineQueue::receive(std::chrono::milliseconds timeout, std::str
     }
     line = std::move(lines_.front());
     lines_.pop_front();
+    bytes_ -= line.size();
     return Status::line;
 }
 
@@ -39,6 +48,7 @@ void LineQueue::close_receiver() {
     std::lock_guard lock(mutex_);
     receiver_gone_ = true;
     lines_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace pondrik

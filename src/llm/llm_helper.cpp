@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -73,12 +75,21 @@ bool write_all(int fd, std::string_view text) {
     return true;
 }
 
+// What the companion may have waiting: an answer is a short line, and only one request waits at a
+// time, so a companion past either bound is writing without end and is let go.
+constexpr std::size_t kMaxLineBytes = 1 << 20;
+constexpr std::size_t kMaxQueuedLines = 64;
+constexpr std::size_t kMaxQueuedBytes = 4 << 20;
+
 // The reader thread: the companion's output lines into the queue until the output ends, a read
-// fails, a line is not UTF-8 or nobody receives any more.
-void helper_output_reader(int fd, std::shared_ptr<LineQueue> queue) {
+// fails, a line is not UTF-8 or nobody receives any more. A line or a queue over its bound ends
+// it too, and `on_overflow` then shuts the link down. Each byte read is looked at once.
+void helper_output_reader(int fd, std::shared_ptr<LineQueue> queue,
+                          std::function<void()> on_overflow) {
     std::string pending;
     char buffer[8192];
     bool going = true;
+    bool overflow = false;
     auto deliver = [&](std::string line) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -86,7 +97,19 @@ void helper_output_reader(int fd, std::shared_ptr<LineQueue> queue) {
         if (!is_valid_utf8(line)) {
             return false;
         }
-        return queue->send(std::move(line));
+        switch (queue->send(std::move(line))) {
+            case LineQueue::Sent::queued:
+                return true;
+            case LineQueue::Sent::full:
+                log_line("[llm] helper output not taken (over " + std::to_string(kMaxQueuedLines) +
+                         " lines or " + std::to_string(kMaxQueuedBytes) +
+                         " bytes waiting); disabling helper");
+                overflow = true;
+                return false;
+            case LineQueue::Sent::receiver_gone:
+                return false;
+        }
+        return false;
     };
     while (going) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -99,20 +122,34 @@ void helper_output_reader(int fd, std::shared_ptr<LineQueue> queue) {
             }
             break;
         }
-        pending.append(buffer, static_cast<std::size_t>(n));
-        std::size_t start = 0;
-        for (std::size_t nl = pending.find('\n'); nl != std::string::npos;
-             nl = pending.find('\n', start)) {
-            if (!deliver(pending.substr(start, nl - start))) {
+        const char* at = buffer;
+        const char* const end = buffer + n;
+        while (at < end) {
+            const auto* nl = static_cast<const char*>(std::memchr(at, '\n', end - at));
+            const char* stop = nl ? nl : end;
+            if (pending.size() + static_cast<std::size_t>(stop - at) > kMaxLineBytes) {
+                log_line("[llm] helper output line longer than " + std::to_string(kMaxLineBytes) +
+                         " bytes; disabling helper");
+                overflow = true;
                 going = false;
                 break;
             }
-            start = nl + 1;
+            pending.append(at, stop);
+            if (!nl) {
+                break;
+            }
+            if (!deliver(std::exchange(pending, std::string()))) {
+                going = false;
+                break;
+            }
+            at = nl + 1;
         }
-        pending.erase(0, start);
     }
     ::close(fd);
-    queue->close_sender();
+    queue->close_sender(overflow);
+    if (overflow && on_overflow) {
+        on_overflow();
+    }
 }
 
 void close_fds(std::initializer_list<int> fds) {
@@ -187,8 +224,13 @@ std::shared_ptr<LlmHelper> LlmHelper::spawn(const std::filesystem::path& path,
         log_line("[llm] failed to spawn helper: " + os_error_text(err));
         return helper;
     }
-    auto queue = std::make_shared<LineQueue>();
-    std::thread(helper_output_reader, child_stdout, queue).detach();
+    auto queue = std::make_shared<LineQueue>(kMaxQueuedLines, kMaxQueuedBytes);
+    std::weak_ptr<LlmHelper> link = helper;
+    std::thread(helper_output_reader, child_stdout, queue, [link] {
+        if (auto held = link.lock()) {
+            held->shutdown();
+        }
+    }).detach();
     {
         std::lock_guard lock(helper->pipe_mutex_);
         helper->pipe_ = Pipe{queue, pid, child_stdin};
@@ -228,28 +270,48 @@ std::optional<LlmResponse> LlmHelper::send_request(LlmRequest request) {
         shutdown();
         return std::nullopt;
     }
-    std::string line;
-    switch (pipe_->receiver->receive(timeout_, line)) {
-        case LineQueue::Status::timed_out:
-            log_line("[llm] request timed out after " + debug_duration(timeout_) +
-                     "; disabling helper");
-            lock.unlock();
-            shutdown();
+    // One deadline for the whole wait: lines that answer other requests do not extend it.
+    const auto deadline = std::chrono::steady_clock::now() + timeout_;
+    bool discarded = false;
+    for (;;) {
+        const auto left = std::max(std::chrono::milliseconds(0),
+                                   std::chrono::ceil<std::chrono::milliseconds>(
+                                       deadline - std::chrono::steady_clock::now()));
+        std::string line;
+        switch (pipe_->receiver->receive(left, line)) {
+            case LineQueue::Status::timed_out:
+                log_line("[llm] request timed out after " + debug_duration(timeout_) +
+                         "; disabling helper");
+                lock.unlock();
+                shutdown();
+                return std::nullopt;
+            case LineQueue::Status::closed:
+                lock.unlock();
+                shutdown();
+                return std::nullopt;
+            case LineQueue::Status::line:
+                break;
+        }
+        const std::string_view trimmed = trim_unicode(line);
+        Result<LlmResponse> response = json::read_text<LlmResponse>(trimmed);
+        if (!response) {
+            log_line("[llm] bad response: " + std::string(trimmed) + " (" + response.error() + ")");
             return std::nullopt;
-        case LineQueue::Status::closed:
-            lock.unlock();
-            shutdown();
-            return std::nullopt;
-        case LineQueue::Status::line:
-            break;
+        }
+        // A line left over from an earlier request (one that timed out, say) or written on the
+        // companion's own would otherwise answer this request, and every later answer would be
+        // one behind.
+        // Reported once per request: a companion writing without end must not flood the log.
+        if (response->id != request.id) {
+            if (!discarded) {
+                log_line("[llm] discarded an answer to another request (id " +
+                         std::to_string(response->id) + ")");
+            }
+            discarded = true;
+            continue;
+        }
+        return std::move(response).value();
     }
-    const std::string_view trimmed = trim_unicode(line);
-    Result<LlmResponse> response = json::read_text<LlmResponse>(trimmed);
-    if (!response) {
-        log_line("[llm] bad response: " + std::string(trimmed) + " (" + response.error() + ")");
-        return std::nullopt;
-    }
-    return std::move(response).value();
 }
 
 std::optional<LlmResponse> LlmHelper::exchange(LlmRequest request) {

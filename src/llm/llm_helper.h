@@ -17,7 +17,9 @@
 // The main program's link to the companion program pondrik-llm: starts it, probes whether the
 // language model is available, then exchanges one request line for one answer line at a time.
 // Never fails its callers: whatever goes wrong, an operation answers no text. A companion that
-// times out, stops reading or stops writing is shut down for the rest of the run. Diagnostics are
+// times out, stops reading or stops writing, or writes more than the link keeps waiting (an
+// overlong line, too many lines nobody asked for), is shut down for the rest of the run. An answer
+// whose id is not the waiting request's is dropped. Diagnostics are
 // "[llm] " lines on standard error.
 
 namespace pondrik {

@@ -73,7 +73,7 @@ TEST(LlmHelperSpawn, ShutsDownAndReapsACompanionThatIsNotAvailable) {
          "read l; printf '%s\\n' '{\"id\":1,\"result\":\"device-not-eligible\"}'; exec sleep 30",
          "[llm] helper reports unavailable: Some(\"device-not-eligible\"); disabling\n"},
         {"error-only",
-         "read l; printf '%s\\n' '{\"id\":-1,\"error\":\"invalid-request\"}'; exec sleep 30",
+         "read l; printf '%s\\n' '{\"id\":1,\"error\":\"invalid-request\"}'; exec sleep 30",
          "[llm] helper reports unavailable: Some(\"invalid-request\"); disabling\n"},
         {"id-only", "read l; printf '%s\\n' '{\"id\":1}'; exec sleep 30",
          "[llm] helper reports unavailable: None; disabling\n"},
@@ -248,6 +248,60 @@ TEST_F(AttachedLink, ShutsDownForGoodWhenTheCompanionDiesOrHangs) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, c.timeout / 2) << c.name;
         EXPECT_EQ(GetCapturedStderr(), c.messages) << c.name;
         EXPECT_FALSE(llm->attached()) << c.name;
+        EXPECT_EQ(llm->child_pid(), std::nullopt) << c.name;
+        EXPECT_TRUE(reaped(pid)) << c.name;
+    }
+}
+
+TEST_F(AttachedLink, TakesOnlyTheAnswerToTheWaitingRequest) {
+    // Lines of other ids before the answer, and a late second answer to the first request, which
+    // must not become the second request's answer.
+    const std::string take_id = R"(read l; id=${l#'{"id":'}; id=${id%%,*}; )";
+    auto llm = spawn(available_then(
+        "stray",
+        take_id +
+            R"(printf '{"id":99,"category":"stray"}\n{"id":-1,"error":"invalid-request"}\n{"id":%s,"category":"coding"}\n{"id":%s,"category":"late"}\n' "$id" "$id"
+)" + take_id +
+            R"(printf '{"id":%s,"category":"social"}\n' "$id"
+exec cat >/dev/null)"));
+    CaptureStderr();
+    EXPECT_EQ(llm->classify_site("a.com", std::nullopt), "coding");
+    EXPECT_EQ(llm->classify_site("b.com", std::nullopt), "social");
+    EXPECT_EQ(GetCapturedStderr(),
+              "[llm] discarded an answer to another request (id 99)\n"
+              "[llm] discarded an answer to another request (id 2)\n");
+    EXPECT_TRUE(llm->attached());
+}
+
+TEST_F(AttachedLink, ACompanionWritingWithoutEndIsLetGo) {
+    const std::string go = (folder_.dir() / "go").string();
+    const struct {
+        const char* name;
+        std::string then;
+        const char* message;
+    } cases[] = {
+        // One line without end, while a request waits for it.
+        {"long-line", "read l; head -c 3000000 /dev/zero | tr '\\0' a; exec sleep 30",
+         "[llm] helper output line longer than 1048576 bytes; disabling helper\n"},
+        // Lines nobody asked for, while no request waits.
+        {"flood", "while [ ! -e '" + go + "' ]; do sleep 0.05; done; exec yes '{\"id\":0}'",
+         "[llm] helper output not taken (over 64 lines or 4194304 bytes waiting); disabling "
+         "helper\n"},
+    };
+    for (const auto& c : cases) {
+        auto llm = spawn(available_then(c.name, c.then), 10s);
+        const pid_t pid = *llm->child_pid();
+        CaptureStderr();
+        if (std::string(c.name) == "flood") {
+            std::ofstream(go) << "";
+        } else {
+            EXPECT_EQ(llm->classify_site("a.com", std::nullopt), std::nullopt) << c.name;
+        }
+        for (int i = 0; i < 200 && llm->attached(); ++i)
+            std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(llm->attached()) << c.name;
+        EXPECT_EQ(llm->classify_site("a.com", std::nullopt), std::nullopt) << c.name;
+        EXPECT_EQ(GetCapturedStderr(), c.message) << c.name;
         EXPECT_EQ(llm->child_pid(), std::nullopt) << c.name;
         EXPECT_TRUE(reaped(pid)) << c.name;
     }
