@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ public:
 
     const std::filesystem::path& home() const { return home_.path(); }
 
+    // Keeps the driver's standard error in a file of its own, for errors() to read.
+    void capture_errors() { capture_errors_ = true; }
+    std::string errors() const {
+        std::ifstream file(home_.path() / "err.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
     std::filesystem::path data_dir() const { return home_.path() / "com.brightfen.pondrik"; }
     std::filesystem::path sessions_dir() const { return data_dir() / "sessions"; }
 
@@ -54,6 +62,9 @@ public:
                        clock_ + "'";
         }
         command += " '" PONDRIK_DISPATCH_PATH "' < '" + in.string() + "' > '" + out.string() + "'";
+        if (capture_errors_) {
+            command += " 2> '" + (home_.path() / "err.txt").string() + "'";
+        }
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::vector<std::string> lines;
         std::ifstream file(out, std::ios::binary);
@@ -104,6 +115,7 @@ private:
     std::string zone_;
     std::string clock_;
     std::string env_;
+    bool capture_errors_ = false;
 };
 
 // A record line with its "ts" member dropped, for comparing what does not depend on the clock.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/fake_model_server.h"
 #include "driver.h"
 
 namespace pondrik {
@@ -155,6 +156,38 @@ TEST_F(LlmDispatch, WithoutACompanionEveryCommandAnswersNull) {
     EXPECT_EQ(answers, (Lines{R"({"ok":false})", R"({"ok":null})", R"({"ok":null})",
                               R"({"ok":null})", R"({"ok":null})", R"({"ok":null})"}));
     EXPECT_FALSE(std::filesystem::exists(driver_.home() / "requests"));
+}
+
+// The built companion in front of a model server on this computer, and the same after the server
+// has gone away.
+TEST_F(LlmDispatch, TheCompanionReachesALocalModelServer) {
+    testing::FakeModelServer server;
+    driver_.set_env("PONDRIK_LLM", PONDRIK_LLM_PROGRAM);
+    driver_.set_env("PONDRIK_MODEL_URL", server.base_url());
+    driver_.capture_errors();
+    server.set_answer("Entertainment");
+    Lines answers = driver_.run({
+        R"({"cmd":"llm_is_available"})",
+        R"({"cmd":"classify_site_with_llm","args":{"domain":"video.example","title":"Trailers"}})",
+    });
+    server.set_answer("You coded for 1h 30m from 9 AM, with one 22-minute detour.");
+    answers.push_back(
+        driver_.answer(R"({"cmd":"narrate_insights_for_date","args":{"date":"2026-03-08"}})"));
+    EXPECT_EQ(answers,
+              (Lines{R"({"ok":true})", R"({"ok":"entertainment"})",
+                     R"({"ok":"You coded for 1h 30m from 9 AM, with one 22-minute detour."})"}));
+    EXPECT_THAT(driver_.errors(), ::testing::HasSubstr("[llm] helper attached"));
+
+    server.stop();
+    answers = driver_.run({
+        R"({"cmd":"llm_is_available"})",
+        R"({"cmd":"classify_site_with_llm","args":{"domain":"video.example"}})",
+        R"({"cmd":"narrate_insights_for_date","args":{"date":"2026-03-08"}})",
+    });
+    EXPECT_EQ(answers, (Lines{R"({"ok":false})", R"({"ok":null})", R"({"ok":null})"}));
+    EXPECT_THAT(driver_.errors(),
+                ::testing::HasSubstr(
+                    R"([llm] helper reports unavailable: Some("device-not-eligible"); disabling)"));
 }
 
 }  // namespace
