@@ -164,7 +164,12 @@ function petScreen({ root, show }) {
     const grid = el("div", { className: "ob-pet-grid" }, cards);
     frame(root, 2, el("div", {}, [heading("Step 2 of 6", "Pick your roommate", "You can change this later from the Pet tab."), grid]), {
         back: backButton("← Back", () => show(1)),
-        forward: forwardButton("Continue →", () => show(3)),
+        // The animal on display is the choice, even when its card was never clicked: without
+        // a stored animal every later start would count as the first.
+        forward: forwardButton("Continue →", () => {
+            setAnimal(grid.querySelector(".ob-pet-card.selected")?.dataset.pet ?? getAnimal());
+            show(3);
+        }),
     });
 }
 

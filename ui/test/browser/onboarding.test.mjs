@@ -231,7 +231,9 @@ test("failures and refusals: a failed save goes on without its event; Not now ke
     const goal = { enabled: false, focus_target_secs: 60, distracting_categories: ["email"] };
     const page = await openWizard({ config: { focus_mode: "turbo", work_profile: "gentle", goal } });
     await forward(page); // 1
-    await forward(page); // 2
+    assert.equal(await page.evaluate(() => localStorage.getItem("pondrik-animal")), null);
+    await forward(page); // 2, the alligator on display and never clicked is stored
+    assert.equal(await page.evaluate(() => localStorage.getItem("pondrik-animal")), "alligator");
     await forward(page); // 3, "Snappy" untouched
     assert.equal(await page.evaluate(() => localStorage.getItem("pondrik-pet-name")), "Snappy");
     await page.click(".ob-footer .ob-btn-secondary"); // 4: Skip for now
