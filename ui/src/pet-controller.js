@@ -577,6 +577,23 @@ export class PetController {
         if (config.crossStateAccumulation && isTimedState(this.currentState)) this.startSession(T);
     }
 
+    // A new animal or name: its clips are loaded afresh and the picture starts again from what
+    // the pet is doing, while every clock runs on (a running pomodoro or flow must not drop for
+    // a new name). A `state` the page had missed is an ordinary change; null keeps the state.
+    async changeCharacter(state) {
+        // The intro starts fresh clocks when it ends anyway.
+        if (this.introActive) return state === null ? undefined : this.setState(state, true);
+        this.video.invalidate();
+        this.video.discardDragSaved();
+        if (state !== null && state !== this.currentState) await this.setState(state);
+        if (this.isPaused || this.isOnBreak || this.isDragging) return;
+        const current = this.currentState;
+        const tiredClip = this.tiredClipFor(current);
+        if (tiredClip) this.video.preloadTired(current, tiredClip);
+        if (isTimedState(current)) this.video.preloadBreak(current, BREAK_CLIPS);
+        this.video.preload(current, this.flowCategories);
+    }
+
     setWorkProfile(flowList, tiredList) {
         this.flowCategories = flowList;
         this.tiredCategories = tiredList;

@@ -157,8 +157,7 @@ class PetPage {
             console.error(`${TAG} asset paths of the new animal failed:`, e);
             return;
         }
-        const state = await this.currentState();
-        if (state !== null) this.controller.setState(state, true);
+        await this.controller.changeCharacter(await this.currentState());
         if (!this.controller.isRunning()) this.controller.start();
     }
 

@@ -205,6 +205,17 @@ test("events reach the controller", async () => {
     await emit(page, "character-changed");
     await page.waitForFunction(() => __pages.petPage().controller.currentState === "reading");
     assert.equal(await page.evaluate(() => __pages.videosBase()), "asset://localhost/fake/resources/videos/capybara");
+    // A new name in the same state: the clocks run on.
+    const clocks = () => page.evaluate(() => {
+        const c = __pages.petPage().controller;
+        return [c.stateStartTime, c.sessionStartTime, c.sessionActive];
+    });
+    const before = await clocks();
+    const asked = await page.evaluate(() => __fakePlatform.argsOf("get_current_state").length);
+    await page.evaluate(() => localStorage.setItem("pondrik-pet-name", "Mo"));
+    await emit(page, "character-changed");
+    await page.waitForFunction((n) => __fakePlatform.argsOf("get_current_state").length > n, asked);
+    assert.deepEqual(await clocks(), before);
     assert.deepEqual(problemLines(page), []);
     await page.context().close();
 });

@@ -229,6 +229,43 @@ test("state changes: transitions, forced changes and preloads", async () => {
     assert.deepEqual(rig.video.called("preloadBreak"), [], "untimed states have no break");
 });
 
+test("a new animal or name reloads the clips and keeps every clock", async (t) => {
+    for (const mode of ["chill", "normal", "focused", "monk"]) {
+        await t.test(mode, async () => {
+            const rig = await makeRig({ mode });
+            await rig.ctl.setState("coding");
+            rig.advance(400_000);
+            const prompted = rig.ctl.intentPromptShown;
+            rig.video.clearCalls();
+            await rig.ctl.changeCharacter("coding");
+            approx(rig.stateSecs(), 400, "state seconds");
+            approx(rig.pomodoroSecs(), 400, "pomodoro seconds");
+            assert.equal(rig.ctl.intentPromptShown, prompted);
+            assert.deepEqual(rig.video.calls.map(([n]) => n), ["invalidate", "discardDragSaved", "preloadBreak", "preload"]);
+            rig.step(1000);
+            assert.deepEqual(rig.video.called("tryStartLoop"), [["coding"]], "the loop starts again without a transition");
+            rig.advance(1_100_000);
+            assert.equal(rig.sent("record_pomodoro").length, 1, "the pomodoro ends on its own time");
+        });
+    }
+    await t.test("a missed state is an ordinary change; a break keeps its clock", async () => {
+        const rig = await makeRig();
+        await rig.ctl.setState("coding");
+        rig.advance(100_000);
+        await rig.ctl.changeCharacter("writing");
+        assert.equal(rig.ctl.currentState, "writing");
+        approx(rig.pomodoroSecs(), 100, "the session runs on across timed states");
+        rig.advance(1_400_000);
+        assert.equal(rig.ctl.isOnBreak, true);
+        rig.advance(60_000);
+        await rig.ctl.changeCharacter(null);
+        rig.advance(239_000);
+        assert.equal(rig.ctl.isOnBreak, true);
+        rig.advance(1000);
+        assert.equal(rig.ctl.isOnBreak, false);
+    });
+});
+
 test("while dragging a state change only forgets the clip saved for after the drag", async () => {
     const rig = await makeRig();
     rig.ctl.startDragging();
