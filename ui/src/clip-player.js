@@ -364,6 +364,25 @@ export class ClipPlayer {
         this.playSequence(`idle-to-${breakClip}`, breakClip, "transition", "loop");
     }
 
+    // Asked on every break frame: a break clip that was still loading when its turn came starts
+    // once it is ready (a transition towards it plays out first), and until then the idle loop,
+    // else the loop of the state before the break, keeps the pet moving.
+    keepBreakLoop(breakClip, preBreakState) {
+        if (this.isTransition) return;
+        const video = this.readyClip(breakClip);
+        if (video) {
+            if (video !== this.currentVideo) this.startLoop(breakClip, "loop");
+            return;
+        }
+        if (this.isPlaying) return;
+        for (const clip of ["idle", loopClipFor(preBreakState)]) {
+            if (this.readyClip(clip)) {
+                this.startLoop(clip, "loop");
+                return;
+            }
+        }
+    }
+
     preloadBreak(state, breakClips) {
         const names = transitionChain(state, "idle");
         for (const clip of breakClips) names.push(`idle-to-${clip}`, clip);

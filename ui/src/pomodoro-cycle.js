@@ -86,6 +86,8 @@ export const pomodoroCycle = {
             preBreakState: this.currentState,
         });
         this.breakAnimIndex = 0;
+        // A state reached without a state change (an intro, a resumed session) never had them.
+        this.video.preloadBreak(this.currentState, BREAK_CLIPS);
         this.video.onBreakStart(this.currentState, breakClipFor(this.pomodoroCount, 0));
     },
 
@@ -101,14 +103,14 @@ export const pomodoroCycle = {
             this.breakAnimIndex = third;
             this.video.onBreakCycle(breakClipFor(this.pomodoroCount, secs));
         }
-        // A break clip that stops is not restarted: the canvas keeps its last picture.
+        this.video.keepBreakLoop(breakClipFor(this.pomodoroCount, secs), this.preBreakState);
+        // The countdown is drawn even while no clip has a picture: the break runs on regardless.
         const active = this.readyVideo();
-        if (!active) return;
         const sig = `break|${Math.floor(left)}`;
-        if (!this.needsPaint(active, sig)) return;
+        if (active ? !this.needsPaint(active, sig) : sig === this.lastOverlaySig) return;
         const r = this.renderer;
         r.clear();
-        r.drawVideoFrame(active);
+        if (active) r.drawVideoFrame(active);
         r.drawOverlays(this.getStateDurationSecs(T), this.currentState, this.totalFrames, true, left);
         this.paintedWith(sig);
     },

@@ -31,6 +31,10 @@ export class FakePlayer {
         return this.introPending;
     }
     pumpWatchdog() {}
+    // Asked on every break frame; not recorded.
+    keepBreakLoop() {
+        if (this.phase === "idle") this.phase = "loop";
+    }
     // Names of the calls, optionally only those of one operation, with their arguments.
     called(name) {
         return this.calls.filter(([n]) => n === name).map(([, ...args]) => args);
@@ -92,15 +96,15 @@ export const WALL_START = Date.UTC(2026, 11, 17, 9, 0, 0);
  * A controller on fake clocks. `step(ms)` moves both clocks and runs the scheduled frame;
  * `advance(ms)` does so in steps of one second. `commands` lists the commands sent.
  * The loop is running. Options: persistSession, pomodoroCount (the answer to get_todays_pomodoro_count, or an
- * Error to reject), wall (wall-clock start), mode, failing (names of commands that reject).
+ * Error to reject), wall (wall-clock start), mode, failing (names of commands that reject), video
+ * (the clip player, a FakePlayer unless given).
  */
-export async function makeRig({ persistSession = false, pomodoroCount = 0, wall = WALL_START, mode, failing = [] } = {}) {
+export async function makeRig({ persistSession = false, pomodoroCount = 0, wall = WALL_START, mode, failing = [], video = new FakePlayer() } = {}) {
     const clock = { perf: 1000, wall };
     const commands = [];
     const timers = new Map();
     let nextTimer = 1;
     let scheduled = null;
-    const video = new FakePlayer();
     const renderer = new FakeRenderer();
     const ctl = new PetController(null, {
         persistSession,

@@ -2,6 +2,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 
 import { makeRig, WALL_START } from "../support/pet-fakes.mjs";
+import { FakeClips } from "../support/fake-video.mjs";
+import { ClipPlayer } from "../../src/clip-player.js";
 import { breakClipFor, intentPromptKind, INTENT_TEXTS, CELEBRATION_TEXTS } from "../../src/pomodoro-cycle.js";
 
 const approx = (actual, expected, label) => assert.ok(Math.abs(actual - expected) < 1e-6, `${label}: ${actual} ≠ ${expected}`);
@@ -89,6 +91,47 @@ test("a pomodoro across coding and writing ends in a recorded break with three c
     assert.deepEqual(rig.video.called("preload")[0], ["browsing", undefined]);
     approx(rig.pomodoroSecs(), 0, "a fresh pomodoro");
     assert.equal(rig.ctl.sessionActive, true);
+});
+
+test("a break's clock and picture run on while its clips are late or missing", async (t) => {
+    // A break reached from a state whose break clips were never loaded: the first is still
+    // loading when the break starts, the transitions are missing.
+    const cases = [
+        // clips ready at the start, stand-in expected while the break clip loads
+        [["coding", "idle"], "idle"],
+        [["coding"], "coding"],
+        [[], null],
+    ];
+    for (const [readyNames, standIn] of cases) {
+        await t.test(standIn ?? "nothing ready", async () => {
+            const library = new FakeClips({
+                ...Object.fromEntries(readyNames.map((n) => [n, "ready"])),
+                "break-stretching": "loading",
+            });
+            const video = new ClipPlayer({ videosBase: () => "clips", createVideo: () => library.create() });
+            const rig = await makeRig({ video });
+            await rig.ctl.setState("coding");
+            rig.advance(1_500_000);
+            assert.equal(rig.ctl.isOnBreak, true);
+            const countdown = () => rig.renderer.called("drawOverlays").at(-1)?.slice(3, 5);
+            const pictures = () => rig.renderer.called("drawVideoFrame").length;
+
+            rig.advance(2000);
+            assert.deepEqual(countdown(), [true, 298]);
+            assert.equal(video.activeVideo?.name ?? null, standIn);
+            const drawn = pictures();
+            rig.advance(1000);
+            assert.deepEqual(countdown(), [true, 297], "the countdown is drawn every second");
+            assert.equal(pictures(), standIn ? drawn + 1 : 0);
+
+            // The clip arrives: it takes over on the next frame.
+            for (const v of library.elementsOf("break-stretching")) v.readyState = 4;
+            rig.step(16);
+            assert.equal(video.activeVideo.name, "break-stretching");
+            rig.advance(297_000);
+            assert.equal(rig.ctl.isOnBreak, false);
+        });
+    }
 });
 
 test("the next pomodoro carries the next number and rotates the break clips", async () => {
