@@ -203,6 +203,9 @@ export class PetController {
 
     // ---- derived times ----------------------------------------------------------------------
 
+    // While frozen every clock reads the frozen instant, and whatever happens then (a new state,
+    // a bubble, a mode) is stamped with it: the thaw shifts all of them by the frozen span, so a
+    // clock loses only the time it spent frozen.
     clockNow(at) {
         if (this.timersFrozen) return this.frozenAt;
         return at ?? this.host.now();
@@ -436,7 +439,7 @@ export class PetController {
             this.preBreakState = next;
             return;
         }
-        const T = this.host.now();
+        const T = this.clockNow();
         const flow = this.flowCategories;
         if (this.introActive) {
             if (!force) {
@@ -569,7 +572,7 @@ export class PetController {
             console.warn("[main] unknown focus mode ignored:", mode);
             return;
         }
-        const T = this.host.now();
+        const T = this.clockNow();
         this.focusConfig = config;
         this.resetSession(T);
         // Without a fresh session a cross-state mode chosen while working would count nothing
@@ -601,7 +604,7 @@ export class PetController {
 
     showSpeechBubble(text, durationMs = DEFAULT_BUBBLE_MS) {
         this.speechBubbleText = text;
-        this.speechBubbleExpiry = this.host.now() + durationMs;
+        this.speechBubbleExpiry = this.clockNow() + durationMs;
     }
 
     // ---- overuse ----------------------------------------------------------------------------
@@ -609,7 +612,7 @@ export class PetController {
     setOveruseActive(flag) {
         const active = !!flag;
         if (active === this.overuseActive) return;
-        const T = this.host.now();
+        const T = this.clockNow();
         if (active) {
             if (this.overuseDepartedAt > 0 && T - this.overuseDepartedAt <= OVERUSE_GRACE_MS) {
                 // Back within the grace: the earlier time counts on.

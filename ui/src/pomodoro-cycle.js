@@ -167,7 +167,7 @@ export const pomodoroCycle = {
 
     // The user said they got pulled in: celebrate once they settle into flow.
     enterRecoveryWatch() {
-        this.beginRecoveryWatch("answered", this.host.now());
+        this.beginRecoveryWatch("answered", this.clockNow());
     },
 
     beginRecoveryWatch(mode, T) {

@@ -190,6 +190,34 @@ test("frozen timers stand still and lose the frozen span when thawed", async () 
     assert.equal(rig.ctl.intentPromptShown, true);
 });
 
+test("what begins while frozen loses only the time it spent frozen", async (t) => {
+    // mode, states before the freeze and the one reached during it, expected after the thaw
+    const cases = [
+        ["focused", "coding", "writing", { state: 0, pomodoro: 0 }],
+        ["normal", "coding", "writing", { state: 0, pomodoro: 100 }],
+        ["normal", "idle", "coding", { state: 0, pomodoro: 0 }],
+    ];
+    for (const [mode, first, next, after] of cases) {
+        await t.test(`${mode}: ${first} then ${next}`, async () => {
+            const rig = await makeRig({ mode });
+            await rig.ctl.setState(first);
+            rig.advance(100_000);
+            rig.ctl.freezeTimers();
+            rig.advance(30_000);
+            await rig.ctl.setState(next);
+            rig.ctl.showSpeechBubble("hi", 5000);
+            rig.advance(60_000);
+            rig.ctl.unfreezeTimers();
+            approx(rig.stateSecs(), after.state, "state seconds at the thaw");
+            approx(rig.pomodoroSecs(), after.pomodoro, "pomodoro seconds at the thaw");
+            approx(rig.ctl.speechBubbleExpiry - rig.clock.perf, 5000, "the bubble's time left");
+            rig.advance(10_000);
+            approx(rig.stateSecs(), after.state + 10, "state seconds ten seconds later");
+            approx(rig.pomodoroSecs(), after.pomodoro + 10, "pomodoro seconds ten seconds later");
+        });
+    }
+});
+
 test("frozen timers thaw by themselves after five minutes", async () => {
     const rig = await makeRig({ mode: "focused" });
     await rig.ctl.setState("writing");
