@@ -37,13 +37,21 @@ export async function buildClassifySite(domain, close) {
         target.append(el("span", { className: "classify-suggested-badge", text: "Suggested" }));
     };
 
+    // A failed save keeps the window, with the reason, so that the answer can be given again.
     const save = async (category, newCategory) => {
         saving = true;
+        root.querySelector(".classify-error")?.remove();
         try {
             const current = await invoke("get_config");
             await invoke("set_config", { newConfig: withSiteRule(current, domain, category, newCategory) });
         } catch (e) {
             console.error("Failed to save site rule:", e);
+            saving = false;
+            const reason = String(e instanceof Error ? e.message : e);
+            root.querySelector(".classify-card")?.append(
+                el("p", { className: "classify-error", text: `Couldn't save your answer: ${reason}. Try again.`, attrs: { role: "alert" } }),
+            );
+            return;
         }
         close();
     };

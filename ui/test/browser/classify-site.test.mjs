@@ -199,11 +199,29 @@ test("Skip, two quick choices, and failures", async (t) => {
         assert.deepEqual(await offered(page), [...CATALOGUE, "new"]);
     });
 
-    await t.test("a failed save is logged and the window closes all the same", async () => {
-        await classify(page, "docs.example", { rejectSave: "disk full" });
+    await t.test("a failed save says why and keeps the window, so the answer can be given again", async () => {
+        await classify(page, "docs.example", { config: {}, rejectSave: "disk full" });
         await page.click('[data-category="coding"]');
-        await page.waitForFunction(() => __closes === 1);
+        await page.waitForSelector(".classify-error");
         await consoleLine(page, "Failed to save site rule: disk full");
+        assert.equal(await page.textContent('.classify-error[role="alert"]'), "Couldn't save your answer: disk full. Try again.");
+        assert.equal(await page.evaluate(() => __closes), 0);
+
+        // From the create view too: the view and what was typed stay.
+        await page.click('[data-action="new"]');
+        await page.fill("#new-cat-label", "Deep Work");
+        await page.click('[data-action="create"]');
+        await page.waitForSelector(".classify-error");
+        assert.equal(await page.inputValue("#new-cat-label"), "Deep Work");
+        assert.equal(await page.evaluate(() => __closes), 0);
+
+        await page.evaluate(() => __fakePlatform.answer("set_config", null));
+        await page.click('[data-action="create"]');
+        await page.waitForFunction(() => __closes === 1);
+        assert.equal(await page.locator(".classify-error").count(), 0, "the old reason goes with the new try");
+        const configs = (await saved(page)).configs;
+        assert.equal(configs.length, 3);
+        assert.deepEqual(configs[2].site_rules, [{ pattern: "docs.example", category: "deep-work" }]);
     });
 
     await t.test("Manage rules opens Preferences at the Rules tab and stays open", async () => {
