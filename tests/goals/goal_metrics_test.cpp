@@ -4,6 +4,8 @@
 
 #include "../support/activity_records.h"
 #include "../support/scoped_tz.h"
+#include "../support/temp_dir.h"
+#include "session_logger/session_logger.h"
 
 namespace pondrik {
 namespace {
@@ -170,6 +172,29 @@ TEST(DayMetrics, ShortDayDoesNotCountTheNextDaysFirstHour) {
     const GoalDayMetrics m = day_metrics({activity(ts_at(end / 1000 - 120, -4 * 3600), S::Coding)},
                                          start, 1440, end, StateSet{});
     EXPECT_EQ(m.focus_secs, 120u);
+}
+
+// The Stats tab reads the same day logs (ui/test/unit/stats-day-data.test.mjs) and must show
+// the same focus time as the goal card measured here.
+TEST(DayMetrics, DayLogsWhoseStampsSortOtherwiseThanTheirInstants) {
+    testing::ScopedTz tz("Europe/Berlin");
+    const struct {
+        const char* file;
+        const char* date;
+        std::uint64_t focus_secs;
+    } cases[] = {
+        {"clocks-go-back.jsonl", "2026-10-25", 900},
+        {"zone-change.jsonl", "2026-03-10", 600},
+    };
+    for (const auto& c : cases) {
+        const std::string text = testing::read_file_text(
+            std::filesystem::path(PONDRIK_FIXTURES_DIR) / "day_log" / c.file);
+        ASSERT_FALSE(text.empty()) << c.file;
+        const GoalDayMetrics m =
+            day_metrics(SessionLogger::parse_day_text(text), *day_start_local(c.date), 1440,
+                        *day_end_local(c.date), StateSet{});
+        EXPECT_EQ(m.focus_secs, c.focus_secs) << c.file;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ import {
     SLEEP_FILL,
     SWITCH_COLOR,
     VIEW_START_MIN,
+    addDays,
     appColor,
     clockLabel,
     formatDuration,
@@ -113,12 +114,11 @@ const withTooltip = (selection, html) =>
 // ---- the day's window ---------------------------------------------------------------------
 
 const timeOf = (activity) => activity.time ?? Date.parse(activity.ts);
-const DAY_MS = 86_400_000;
 
-// The local clock's whole minute of the day; a time a day or more after the
-// day's midnight lies on the next day and counts on past 1,440.
+// The local clock's whole minute of the day; a time at or past the next midnight
+// lies on the next day and counts on past 1,440 (the day may have 23 or 25 hours).
 function clockMinute(stats, time) {
-    return minuteOfDay(time) + (time - stats.date.getTime() >= DAY_MS ? 1440 : 0);
+    return minuteOfDay(time) + (time >= addDays(stats.date, 1).getTime() ? 1440 : 0);
 }
 
 function windowScale(stats, width) {

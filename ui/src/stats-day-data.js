@@ -20,7 +20,6 @@ export const VIEW_START_MIN = 360;
 export const VIEW_END_MIN = 1380;
 export const MAX_RECORD_SPAN_MS = 300_000;
 export const MINUTES_PER_DAY = 1440;
-const DAY_MS = 86_400_000;
 const MINUTE_MS = 60_000;
 const TOP_APPS = 6;
 
@@ -349,6 +348,25 @@ export function markPausedMinutes(agg, records, midnightMs, dayEndMs) {
     if (openStart !== null) mark(openStart, dayEndMs);
 }
 
+// The minute cells and switches, counted as the day's minutes pass (as its totals and the goal
+// card count them), laid on the clock's minutes that every chart of the day draws on. They differ
+// only on the days the clocks change: there an hour comes twice (its later pass shows, the
+// switches of both add up) or not at all (its cells stay empty).
+export function onClockMinutes(agg, midnightMs) {
+    const dayEnd = addDays(midnightMs, 1).getTime();
+    if (dayEnd - midnightMs === MINUTES_PER_DAY * MINUTE_MS && minuteOfDay(dayEnd - MINUTE_MS) === MINUTES_PER_DAY - 1) return agg;
+    const minutes = new Array(MINUTES_PER_DAY).fill(null);
+    const switches = new Array(MINUTES_PER_DAY).fill(0);
+    for (let i = 0; i < MINUTES_PER_DAY; i += 1) {
+        const time = midnightMs + i * MINUTE_MS;
+        if (time >= dayEnd) break;
+        const m = minuteOfDay(time);
+        if (agg.minutes[i]) minutes[m] = agg.minutes[i];
+        switches[m] += agg.switches[i];
+    }
+    return { ...agg, minutes, switches };
+}
+
 const isoOf = (ms) => new Date(ms).toISOString();
 
 // One pomodoro: where it starts on this day, how much of it went to its work,
@@ -412,12 +430,28 @@ export function summarizePomodoro(record, activities, midnightMs) {
     };
 }
 
+// The instant a record was written; records whose time cannot be read come first.
+function instantOf(record) {
+    const time = typeof record.ts === "string" ? Date.parse(record.ts) : NaN;
+    return Number.isNaN(time) ? -Infinity : time;
+}
+
+// Records in the order they happened. Their time stamps carry the offset of the moment they were
+// written, so on the day the clocks go back, or after a change of time zone, the text of two stamps
+// can sort the other way round from their instants. Records of one instant keep the log's order.
+export function byInstant(records) {
+    return records
+        .map((record, index) => ({ record, index, time: instantOf(record) }))
+        .sort((x, y) => x.time - y.time || x.index - y.index)
+        .map(({ record }) => record);
+}
+
+// The latest intent of each pomodoro: the last one in time, the last written of one instant.
 export function attachIntents(pomodoros, records) {
     const latest = new Map();
-    for (const r of records) {
+    for (const r of byInstant(records)) {
         if (r.type !== "intent" || r.pomodoro_number === null || r.pomodoro_number === undefined) continue;
-        const held = latest.get(r.pomodoro_number);
-        if (!held || r.ts > held.ts) latest.set(r.pomodoro_number, r);
+        latest.set(r.pomodoro_number, r);
     }
     for (const p of pomodoros) {
         const intent = latest.get(p.number);
@@ -435,19 +469,20 @@ export function buildDayStats(records, time, now = new Date()) {
     const dateStr = localDateKey(date);
     const midnightMs = date.getTime();
     const isToday = dateStr === localDateKey(now);
-    const dayEndMs = isToday ? new Date(now).getTime() : midnightMs + DAY_MS;
+    // The next midnight, not 24 hours on: a day the clocks change has 23 or 25 hours.
+    const dayEndMs = isToday ? new Date(now).getTime() : addDays(date, 1).getTime();
 
-    const activities = list
-        .filter((r) => r.type === "activity" && typeof r.ts === "string" && !Number.isNaN(Date.parse(r.ts)))
-        .sort((x, y) => (x.ts < y.ts ? -1 : x.ts > y.ts ? 1 : 0))
-        .map(toActivity);
+    const activities = byInstant(
+        list.filter((r) => r.type === "activity" && typeof r.ts === "string" && !Number.isNaN(Date.parse(r.ts))),
+    ).map(toActivity);
     const pomodoros = list
         .filter((r) => r.type === "pomodoro" && typeof r.ts === "string" && !Number.isNaN(Date.parse(r.ts)))
         .map((r) => summarizePomodoro(r, activities, midnightMs));
     attachIntents(pomodoros, list);
 
-    const agg = aggregateDay(activities, midnightMs, dayEndMs);
-    markPausedMinutes(agg, list, midnightMs, dayEndMs);
+    const elapsed = aggregateDay(activities, midnightMs, dayEndMs);
+    markPausedMinutes(elapsed, list, midnightMs, dayEndMs);
+    const agg = onClockMinutes(elapsed, midnightMs);
     const viewEndMin = isToday ? Math.max(420, Math.min(VIEW_END_MIN, minuteOfDay(now))) : VIEW_END_MIN;
     return { date, dateStr, isToday, activities, pomodoros, agg, viewEndMin };
 }

@@ -305,3 +305,42 @@ test("loading days through the command", async (t) => {
         assert.deepEqual(fake.argsOf("get_sessions_for_date").map((a) => a.date), ["2026-03-30", "2026-03-29", "2026-03-28"]);
     });
 });
+
+// Day logs whose time stamps sort otherwise than their instants: the day the clocks go back (the
+// hour from 02:00 comes twice, first at +02:00, then at +01:00) and a change of time zone. The
+// backend's goal card measures the same files (tests/goals/goal_metrics_test.cpp).
+test("records are taken in the order of their instants, as the goal card takes them", async () => {
+    const { readFile } = await import("node:fs/promises");
+    const dayLog = async (name) =>
+        (await readFile(new URL(`../../../tests/fixtures/day_log/${name}`, import.meta.url), "utf8"))
+            .split("\n")
+            .filter(Boolean)
+            .map((line) => JSON.parse(line));
+    const cases = [
+        // file, day, focus seconds the goal card measures, apps in the order used
+        ["clocks-go-back.jsonl", new Date(2026, 9, 25), 900, ["VS Code", "VS Code", null, "VS Code", null]],
+        ["zone-change.jsonl", new Date(2026, 2, 10), 600, ["VS Code", "Notion", null]],
+    ];
+    for (const [name, day, focusSecs, apps] of cases) {
+        const stats = buildDayStats(await dayLog(name), day, NOW);
+        assert.equal(stats.agg.totalFocusSecs, focusSecs, name);
+        assert.deepEqual(stats.activities.map((a) => a.app_name || null), apps, name);
+        const times = stats.activities.map((a) => a.time);
+        assert.deepEqual(times, [...times].sort((x, y) => x - y), name);
+    }
+    // The latest intent is the last in time, whatever its stamp's text says.
+    const back = buildDayStats(await dayLog("clocks-go-back.jsonl"), new Date(2026, 9, 25), NOW);
+    assert.equal(back.pomodoros[0].intentText, "second pass");
+    // One instant: the log's order stands, so the intent written last wins.
+    const same = "2026-10-25T09:00:00+01:00";
+    const tied = buildDayStats(
+        [
+            { type: "pomodoro", ts: same, start_ts: "2026-10-25T07:35:00.000Z", duration_secs: 1500, primary_state: "coding", pomodoro_number: 2 },
+            { type: "intent", ts: same, pomodoro_number: 2, text: "written first" },
+            { type: "intent", ts: "2026-10-25T08:00:00+00:00", pomodoro_number: 2, text: "written last" },
+        ],
+        new Date(2026, 9, 25),
+        NOW,
+    );
+    assert.equal(tied.pomodoros[0].intentText, "written last");
+});

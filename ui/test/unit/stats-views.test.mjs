@@ -7,7 +7,7 @@ process.env.TZ = "Europe/Berlin";
 import { installFakePlatform } from "../support/fake-platform.js";
 installFakePlatform({ label: "ui-preferences" });
 await import("../support/fake-storage.mjs");
-const { buildDayStats } = await import("../../src/stats-day-data.js");
+const { buildDayStats, localDateKey, minuteOfDay } = await import("../../src/stats-day-data.js");
 const { focusDeltaText, countDeltaText, deltaClass, axisHours, cellRuns, switchBins, hourlyMinutes, appSpans } = await import("../../src/day-charts.js");
 const { sumWindow, hasData, dayHeaderLabel, weekRangeLabel, weekMonday, weekWindows } = await import("../../src/stats-tab.js");
 
@@ -92,4 +92,37 @@ test("headers", async (t) => {
         [() => weekMonday(new Date(2026, 11, 14), 2).toDateString(), new Date(2026, 10, 30).toDateString()],
     ];
     for (const [i, [fn, want]] of cases.entries()) await t.test(String(i), () => assert.deepEqual(fn(), want));
+});
+
+// On the days the clocks change, the minute cells, the density, the apps tape and the pomodoro
+// outlines all sit at the clock time the user saw.
+test("one clock axis on the days the clocks change", async (t) => {
+    const cases = [
+        // day, offset of its afternoon
+        ["clocks go forward", new Date(2026, 2, 29), "+02:00"],
+        ["clocks go back", new Date(2026, 9, 25), "+01:00"],
+    ];
+    for (const [name, day, offset] of cases) {
+        await t.test(name, () => {
+            const date = localDateKey(day);
+            const ts = (hhmm) => `${date}T${hhmm}:00${offset}`;
+            const rec = (hhmm, bundle_id, state = "coding") => ({ type: "activity", ts: ts(hhmm), state, bundle_id });
+            const records = [
+                rec("14:00", "a.A"),
+                rec("14:03", "b.B", "social"),
+                rec("14:05", "a.A"),
+                rec("14:07", null, "idle"),
+                { type: "pomodoro", ts: ts("14:06"), start_ts: new Date(Date.parse(ts("14:00"))).toISOString(), duration_secs: 360, primary_state: "coding", pomodoro_number: 1 },
+            ];
+            const stats = buildDayStats(records, day, NOW);
+            const runs = cellRuns(stats).filter((r) => r.kind !== "idle");
+            assert.deepEqual(runs.map((r) => [r.kind, r.from, r.to]), [["focus", 840, 843], ["drift", 843, 845], ["focus", 845, 847]]);
+            assert.equal(switchBins(stats).find((b) => b.value > 0).start, 840);
+            assert.deepEqual(appSpans(stats).map((s) => [s.a.bundle_id, s.from, s.to]), [["a.A", 840, 843], ["b.B", 843, 845], ["a.A", 845, 847]]);
+            assert.deepEqual(hourlyMinutes(stats)[14], { f: 5, d: 2 });
+            assert.equal(stats.agg.totalFocusSecs, 300);
+            assert.equal(stats.agg.totalSwitches, 2);
+            assert.equal(minuteOfDay(Date.parse(stats.pomodoros[0].startTs)), 840);
+        });
+    }
 });
