@@ -212,12 +212,18 @@ void SessionLogger::append(const SessionRecord& record) const {
 std::uint32_t SessionLogger::count_todays_pomodoros() const {
     std::lock_guard lock(file_lock_);
     std::uint32_t count = 0;
+    std::uint32_t highest = 0;
     for (const SessionRecord& record : read_day_records(today_file())) {
-        if (record.is<SessionRecord::Pomodoro>()) {
+        if (const auto* pomodoro = record.get_if<SessionRecord::Pomodoro>()) {
             ++count;
+            highest = std::max(highest, pomodoro->pomodoro_number);
+        } else if (const auto* start = record.get_if<SessionRecord::BreakStart>()) {
+            highest = std::max(highest, start->pomodoro_number);
+        } else if (const auto* end = record.get_if<SessionRecord::BreakEnd>()) {
+            highest = std::max(highest, end->pomodoro_number);
         }
     }
-    return count;
+    return std::max(count, highest);
 }
 
 std::vector<SessionRecord> SessionLogger::read_records_for_date(std::string_view date) const {

@@ -44,7 +44,10 @@ public:
     // standard error and the record is lost; a failed write is dropped silently.
     void append(const SessionRecord& record) const;
 
-    // The number of today's lines that read as pomodoro records; 0 when there is no file yet.
+    // Where today's pomodoro numbering stands: the highest number that today's pomodoro and break
+    // records carry, or the number of today's pomodoro records when that is higher; 0 when there
+    // is no file yet. A page that starts again numbers on above every number already written, even
+    // when the day's first numbers were carried over from the day before.
     std::uint32_t count_todays_pomodoros() const;
 
     // Every line of `date`'s file that reads as a record, in file order; unreadable lines are

@@ -261,7 +261,7 @@ TEST(DispatchRecords, PagesOutcomesBecomeTheirRecords) {
     });
     EXPECT_EQ(answers, (Lines{R"({"ok":0})", R"({"ok":null})", R"({"ok":null})", R"({"ok":null})",
                               R"({"ok":null})", R"({"ok":null})", R"({"ok":null})",
-                              R"({"ok":null})", R"({"ok":2})"}));
+                              R"({"ok":null})", R"({"ok":4294967295})"}));
     const Lines day = driver.day_lines("2026-03-10");
     Lines records;
     for (const auto& line : day) {

@@ -191,7 +191,29 @@ TEST_F(SessionLoggerTest, AppendAfterATornLineKeepsTheNewRecord) {
     logger.append(pomodoro(6));
     EXPECT_EQ(read_file_text(logger.today_file()),
               torn + "\n" + pomodoro(5).serialize() + "\n" + pomodoro(6).serialize() + "\n");
+    EXPECT_EQ(logger.count_todays_pomodoros(), 6u);
+}
+
+// A page that ran past midnight carried its numbers into the new day; one started afterwards
+// must number above them, or the day holds 3, 4, 3, 4.
+TEST_F(SessionLoggerTest, PomodoroCountIsAboveEveryNumberWrittenToday) {
+    SessionLogger logger(root_);
+    EXPECT_EQ(logger.count_todays_pomodoros(), 0u);
+    logger.append(R{R::BreakEnd{"2025-03-14T00:02:00+01:00", 2, 300}});
     EXPECT_EQ(logger.count_todays_pomodoros(), 2u);
+    logger.append(pomodoro(3));
+    logger.append(pomodoro(4));
+    EXPECT_EQ(logger.count_todays_pomodoros(), 4u);
+    logger.append(R{R::BreakStart{"2025-03-14T10:00:00+01:00", 5, AnimationState::Coding}});
+    EXPECT_EQ(logger.count_todays_pomodoros(), 5u);
+    // Intents name the pomodoro still running; they move nothing.
+    logger.append(R{R::Intent{"c", 9, 90, "plan", AnimationState::Writing, IntentKind::Typed}});
+    EXPECT_EQ(logger.count_todays_pomodoros(), 5u);
+    // Numbers lower than the records' count (a page that numbered from 1 after each restart).
+    for (int i = 0; i < 4; ++i) {
+        logger.append(pomodoro(1));
+    }
+    EXPECT_EQ(logger.count_todays_pomodoros(), 6u);
 }
 
 TEST_F(SessionLoggerTest, WriteOnlyDayFileIsStillAppendedTo) {

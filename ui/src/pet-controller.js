@@ -169,6 +169,7 @@ export class PetController {
         this.breakStartTime = 0;
         this.breakAnimIndex = 0;
         this.pomodoroCount = 0;
+        this.pomodoroDayEnd = 0;
         this.currentPomodoroNumber = 0;
         this.preBreakState = "idle";
 
@@ -182,9 +183,7 @@ export class PetController {
         this.lastSessionPersistAt = 0;
 
         if (this.persistSession) this.loadSessionSnapshot();
-        this.callCommand("get_todays_pomodoro_count").then((count) => {
-            if (Number.isInteger(count) && count >= 0) this.pomodoroCount = count;
-        });
+        this.readPomodoroCount();
         this.video.preloadDrag();
         this.video.preloadIntro();
     }
@@ -258,6 +257,7 @@ export class PetController {
     }
 
     tickNormal(T) {
+        this.followLocalDay();
         const timed = isTimedState(this.currentState);
         const P = this.getPomodoroDurationSecs(T);
         if (timed && P >= POMODORO_SECS) {

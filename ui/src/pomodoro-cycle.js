@@ -61,7 +61,35 @@ export function breakClipFor(pomodoroCount, secs) {
     return BREAK_CLIPS[(third + (pomodoroCount % 3)) % 3];
 }
 
+// The wall-clock instant at which the local day of `ms` ends.
+function localDayEnd(ms) {
+    const d = new Date(ms);
+    return new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getTime();
+}
+
 export const pomodoroCycle = {
+    // Pomodoro numbers start over with each local day and stay above every number the day
+    // already holds (the backend answers the highest one written), so that the Stats tab pairs
+    // each intent with its own pomodoro.
+    readPomodoroCount() {
+        const dayEnd = localDayEnd(this.host.wallNow());
+        this.pomodoroDayEnd = dayEnd;
+        this.callCommand("get_todays_pomodoro_count").then((highest) => {
+            if (this.pomodoroDayEnd !== dayEnd || !Number.isInteger(highest) || highest < 0) return;
+            // A running break's own number is already written; it is counted when the break ends.
+            const done = this.isOnBreak ? Math.max(highest, this.currentPomodoroNumber) - 1 : highest;
+            this.pomodoroCount = Math.max(this.pomodoroCount, done);
+        });
+    },
+
+    // A break that runs past midnight finishes under its day's numbers; the new day's count is
+    // read after it.
+    followLocalDay() {
+        if (this.isOnBreak || this.host.wallNow() < this.pomodoroDayEnd) return;
+        this.pomodoroCount = 0;
+        this.readPomodoroCount();
+    },
+
     startBreak(T) {
         this.isOnBreak = true;
         this.intentBubbleText = null;

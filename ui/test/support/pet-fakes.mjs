@@ -96,7 +96,7 @@ export const WALL_START = Date.UTC(2026, 11, 17, 9, 0, 0);
  * A controller on fake clocks. `step(ms)` moves both clocks and runs the scheduled frame;
  * `advance(ms)` does so in steps of one second. `commands` lists the commands sent.
  * The loop is running. Options: persistSession, pomodoroCount (the answer to get_todays_pomodoro_count, or an
- * Error to reject), wall (wall-clock start), mode, failing (names of commands that reject), video
+ * Error to reject, or a function giving one on each ask), wall (wall-clock start), mode, failing (names of commands that reject), video
  * (the clip player, a FakePlayer unless given).
  */
 export async function makeRig({ persistSession = false, pomodoroCount = 0, wall = WALL_START, mode, failing = [], video = new FakePlayer() } = {}) {
@@ -113,7 +113,8 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
         invoke: (name, args) => {
             commands.push([name, args]);
             if (name === "get_todays_pomodoro_count") {
-                return pomodoroCount instanceof Error ? Promise.reject(pomodoroCount.message) : Promise.resolve(pomodoroCount);
+                const answer = typeof pomodoroCount === "function" ? pomodoroCount() : pomodoroCount;
+                return answer instanceof Error ? Promise.reject(answer.message) : Promise.resolve(answer);
             }
             if (failing.includes(name)) return Promise.reject(`${name}: disk full`);
             return Promise.resolve(null);

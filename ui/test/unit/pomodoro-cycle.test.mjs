@@ -144,6 +144,30 @@ test("the next pomodoro carries the next number and rotates the break clips", as
     assert.deepEqual(rig.video.called("onBreakStart"), [["coding", "break-stretching"], ["coding", "break-pace"]]);
 });
 
+test("pomodoro numbers start over after local midnight, above what the new day holds", async (t) => {
+    const cases = [
+        // local start time, answers of the day's count, numbers recorded
+        ["midnight within a pomodoro", [23, 50], [2, 0], [1, 2]],
+        ["midnight at the end of a break", [23, 30], [2, 3], [3, 4]],
+    ];
+    for (const [name, [hour, minute], answers, numbers] of cases) {
+        await t.test(name, async () => {
+            const asks = [...answers];
+            const rig = await makeRig({ wall: new Date(2026, 11, 17, hour, minute).getTime(), pomodoroCount: () => asks.shift() });
+            await rig.ctl.setState("coding");
+            for (let i = 0; i < numbers.length; i += 1) {
+                rig.advance(1_500_000);
+                rig.advance(300_000);
+                // A frame after the break, then the count of the new day arrives.
+                rig.step(1000);
+                await new Promise((resolve) => setImmediate(resolve));
+            }
+            assert.deepEqual(rig.sent("record_pomodoro").map((a) => a.pomodoroNumber), numbers);
+            assert.equal(rig.sent("get_todays_pomodoro_count").length, 2, "asked once more, at the new day");
+        });
+    }
+});
+
 test("a pause ends the break early and records its real length", async () => {
     const rig = await makeRig({ mode: "monk" });
     await rig.ctl.setState("coding");
