@@ -91,6 +91,8 @@ export class ClipPlayer {
         // start of an element that no longer plays (pausing rejects a pending
         // play() too) cannot move the player on.
         this.playToken = 0;
+        // Called whenever another clip (or none) takes over, for the frame loop to look again.
+        this.onSwitch = null;
     }
 
     get activeVideo() {
@@ -173,6 +175,7 @@ export class ClipPlayer {
 
     takeOver() {
         this.playToken += 1;
+        this.onSwitch?.();
         return this.playToken;
     }
 

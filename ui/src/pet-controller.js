@@ -30,6 +30,10 @@ const FLOW_SECS = 600;
 const DEFAULT_BUBBLE_MS = 10_000;
 // A video element has a picture to draw once its ready state reaches HAVE_CURRENT_DATA.
 const READY_HAVE_CURRENT_DATA = 2;
+// How often, at least, the loop looks at the clocks while it waits for nothing but the clip's next
+// picture; and the shortest such wait.
+const SETTLED_TICK_MS = 1000;
+const MIN_SETTLED_WAIT_MS = 16;
 
 // The record of a focus mode id, or null for an id that is none of the four.
 export function focusModeConfig(mode) {
@@ -109,7 +113,12 @@ export class PetController {
         // drawing
         this.renderer = renderer ?? new PetRenderer(canvas);
         this.video = video ?? new ClipPlayer();
+        this.running = false;
         this.animFrameId = null;
+        this.wakeTimer = null;
+        this.everyFrame = true;
+        this.wakeWanted = false;
+        this.inFrame = false;
         this.totalFrames = 0;
         this.paintVideo = null;
         this.videoFrameDirty = true;
@@ -186,6 +195,8 @@ export class PetController {
         this.readPomodoroCount();
         this.video.preloadDrag();
         this.video.preloadIntro();
+        // A clip taking over from another shows its pictures at once.
+        this.video.onSwitch = () => this.wake();
     }
 
     // Sends a command without waiting for it; a failure only costs its result.
@@ -232,20 +243,48 @@ export class PetController {
     // ---- loop --------------------------------------------------------------------------------
 
     start() {
-        if (this.animFrameId === null) this.frame(this.host.now());
+        if (this.running) return;
+        this.running = true;
+        this.frame(this.host.now());
     }
 
     stop() {
+        this.running = false;
         if (this.animFrameId !== null) this.host.cancelFrame(this.animFrameId);
         this.animFrameId = null;
+        this.clearWakeTimer();
     }
 
     isRunning() {
-        return this.animFrameId !== null;
+        return this.running;
     }
 
+    // One turn of the loop. While the canvas waits only for the clip's next picture, no animation
+    // frame is asked for: the picture wakes the loop (see armFrameGate), and so do the changes
+    // that come from outside (wake), with a slow tick for the clocks in between.
     frame(T) {
-        this.animFrameId = this.host.requestFrame((t) => this.frame(t));
+        this.animFrameId = null;
+        this.clearWakeTimer();
+        this.everyFrame = true;
+        this.wakeWanted = false;
+        this.inFrame = true;
+        try {
+            this.tick(T);
+        } finally {
+            this.inFrame = false;
+        }
+        if (!this.running) return;
+        if (this.everyFrame || this.wakeWanted) {
+            this.animFrameId = this.host.requestFrame((t) => this.frame(t));
+        } else {
+            this.wakeTimer = this.host.setTimer(() => {
+                this.wakeTimer = null;
+                this.wake();
+            }, this.settledWaitMs(T));
+        }
+    }
+
+    tick(T) {
         this.detectSleepWake(T);
         this.video.pumpWatchdog(T);
         if (this.isPaused) return this.tickPaused();
@@ -254,6 +293,35 @@ export class PetController {
         if (this.introActive) return this.tickIntro(T);
         if (this.timersFrozen) return this.tickFrozen();
         return this.tickNormal(T);
+    }
+
+    // How long a settled loop may sleep: until the shown clock's next second or the speech
+    // bubble's end, at most a second (the clocks' thresholds are whole seconds too).
+    settledWaitMs(T) {
+        let wait = SETTLED_TICK_MS;
+        if (isTimedState(this.currentState) && !this.timersFrozen) {
+            const cross = this.focusConfig.crossStateAccumulation;
+            const secs = cross ? this.getPomodoroDurationSecs(T) : this.getStateDurationSecs(T);
+            wait = Math.min(wait, Math.ceil((Math.floor(secs) + 1 - secs) * 1000));
+        }
+        if (this.speechBubbleText !== null) wait = Math.min(wait, this.speechBubbleExpiry - T);
+        return Math.max(MIN_SETTLED_WAIT_MS, wait);
+    }
+
+    // Something visible may have changed: the loop runs at the next animation frame.
+    wake() {
+        if (this.inFrame) {
+            this.wakeWanted = true;
+            return;
+        }
+        if (!this.running || this.animFrameId !== null) return;
+        this.clearWakeTimer();
+        this.animFrameId = this.host.requestFrame((t) => this.frame(t));
+    }
+
+    clearWakeTimer() {
+        if (this.wakeTimer !== null) this.host.clearTimer(this.wakeTimer);
+        this.wakeTimer = null;
     }
 
     tickNormal(T) {
@@ -311,6 +379,7 @@ export class PetController {
             if (this.paintVideo !== video) return;
             this.videoFrameDirty = true;
             video.requestVideoFrameCallback(onFrame);
+            this.wake();
         };
         video.requestVideoFrameCallback(onFrame);
     }
@@ -320,7 +389,9 @@ export class PetController {
     // overlays).
     needsPaint(active, sig, everyFrame = false) {
         if (active !== this.paintVideo) this.armFrameGate(active);
-        return everyFrame || !this.frameGateSupported || this.videoFrameDirty || sig !== this.lastOverlaySig;
+        // Only a clip that tells of its pictures lets the loop wait for them.
+        this.everyFrame = everyFrame || !this.frameGateSupported;
+        return this.everyFrame || this.videoFrameDirty || sig !== this.lastOverlaySig;
     }
 
     paintedWith(sig) {
@@ -434,6 +505,7 @@ export class PetController {
     // ---- state changes ----------------------------------------------------------------------
 
     async setState(next, force = false) {
+        this.wake();
         if (this.isPaused) return;
         if (this.isOnBreak) {
             this.preBreakState = next;
@@ -567,6 +639,7 @@ export class PetController {
     // ---- settings from the page -------------------------------------------------------------
 
     setFocusMode(mode) {
+        this.wake();
         const config = focusModeConfig(mode);
         if (!config) {
             console.warn("[main] unknown focus mode ignored:", mode);
@@ -598,11 +671,13 @@ export class PetController {
     }
 
     setWorkProfile(flowList, tiredList) {
+        this.wake();
         this.flowCategories = flowList;
         this.tiredCategories = tiredList;
     }
 
     showSpeechBubble(text, durationMs = DEFAULT_BUBBLE_MS) {
+        this.wake();
         this.speechBubbleText = text;
         this.speechBubbleExpiry = this.clockNow() + durationMs;
     }
@@ -661,6 +736,7 @@ export class PetController {
     // ---- pause, drag, hatching and intro ----------------------------------------------------
 
     enterPause(text) {
+        this.wake();
         this.pauseBubbleText = text;
         if (this.isPaused) return;
         const T = this.host.now();
@@ -672,6 +748,7 @@ export class PetController {
     }
 
     exitPause() {
+        this.wake();
         if (!this.isPaused) return;
         this.isPaused = false;
         this.pauseBubbleText = null;
@@ -683,12 +760,14 @@ export class PetController {
     }
 
     startDragging() {
+        this.wake();
         if (this.isDragging) return;
         this.isDragging = true;
         this.video.startDragLoop();
     }
 
     stopDragging() {
+        this.wake();
         if (!this.isDragging) return;
         this.isDragging = false;
         this.video.stopDragLoop();
@@ -700,6 +779,7 @@ export class PetController {
     }
 
     playHatching(done) {
+        this.wake();
         this.introActive = true;
         this.introStartTime = this.host.now();
         this.video.startHatching(() => {
@@ -709,6 +789,7 @@ export class PetController {
     }
 
     playIntro(state) {
+        this.wake();
         const now = this.host.now();
         this.introActive = true;
         this.introStartTime = now;

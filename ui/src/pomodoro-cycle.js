@@ -191,6 +191,7 @@ export const pomodoroCycle = {
 
     setCommittedIntent(text) {
         this.committedIntentText = text;
+        this.wake();
     },
 
     // The user said they got pulled in: celebrate once they settle into flow.

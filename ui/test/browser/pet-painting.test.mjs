@@ -1,6 +1,6 @@
 // The pet's canvas in a browser, with real clips, clip player, renderer and frame loop: a playing
-// clip is painted once per picture it shows, not once per animation frame, and a bubble or a drag
-// is painted at once.
+// clip is painted once per picture it shows, not once per animation frame (and the loop itself runs
+// about once per picture), and a bubble or a drag is painted at once.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
@@ -28,7 +28,8 @@ before(async () => {
         const canvas = document.createElement("canvas");
         canvas.width = canvas.height = 300;
         document.body.append(canvas);
-        const counts = { frames: 0, paints: 0, pictures: 0, bubbles: [] };
+        // frames: the loop's animation frames; ticks: all animation frames of the page.
+        const counts = { frames: 0, ticks: 0, paints: 0, pictures: 0, bubbles: [] };
         const renderer = new __pages.PetRenderer(canvas, { petName: () => "" });
         const drawVideoFrame = renderer.drawVideoFrame.bind(renderer);
         renderer.drawVideoFrame = (video) => {
@@ -54,6 +55,7 @@ before(async () => {
         // Counts the pictures of whichever clip plays.
         let watched = null;
         const watch = () => {
+            counts.ticks += 1;
             const clip = video.activeVideo;
             if (clip && clip !== watched) {
                 watched = clip;
@@ -83,12 +85,11 @@ test("the canvas is painted when what it shows changes, not on every animation f
         const before = await counts();
         await page.waitForTimeout(1500);
         const after = await counts();
-        const frames = after.frames - before.frames;
-        const paints = after.paints - before.paints;
-        const pictures = after.pictures - before.pictures;
+        const [frames, ticks, paints, pictures] = ["frames", "ticks", "paints", "pictures"].map((k) => after[k] - before[k]);
         assert.ok(pictures >= 5, `the clip went on: ${pictures} pictures`);
         assert.ok(Math.abs(paints - pictures) <= 1, `${paints} paintings for ${pictures} pictures`);
-        assert.ok(frames > paints * 2, `${frames} animation frames, ${paints} paintings`);
+        assert.ok(frames <= pictures + 8, `the loop ran ${frames} times for ${pictures} pictures`);
+        assert.ok(ticks > frames * 2, `the page had ${ticks} animation frames, the loop ${frames}`);
     });
 
     await t.test("a paused clip and nothing else: no painting at all", async () => {

@@ -173,6 +173,8 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
             clock.perf += ms;
             clock.wall += ms;
         },
+        // Whether the loop has asked for an animation frame.
+        framePending: () => scheduled !== null,
         stateSecs: () => ctl.getStateDurationSecs(),
         pomodoroSecs: () => ctl.getPomodoroDurationSecs(),
     };

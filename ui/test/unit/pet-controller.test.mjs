@@ -299,29 +299,32 @@ test("pause shows the pet asleep, ignores states and restarts the clock on resum
     approx(rig.pomodoroSecs(), 0, "pomodoro after resume");
 });
 
-test("painting follows the frame gate and shows the bubble by priority", async () => {
+test("painting follows the frame gate, the loop waits for the clip's pictures, bubbles show by priority", async () => {
     const rig = await makeRig();
     let onFrame = null;
     rig.video.video = { readyState: 4, requestVideoFrameCallback: (cb) => (onFrame = cb) };
     await rig.ctl.setState("coding");
     rig.step(100);
     const painted = rig.renderer.called("drawVideoFrame").length;
+    assert.equal(rig.framePending(), false, "no animation frame while only the next picture can change the canvas");
     rig.step(100);
     assert.equal(rig.renderer.called("drawVideoFrame").length, painted, "nothing new to paint");
     onFrame();
-    rig.step(100);
+    assert.equal(rig.framePending(), true, "a new picture wakes the loop");
+    rig.step(16);
     assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 1, "a new video frame");
     rig.step(1000);
     assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 2, "the clock's second changed");
 
     rig.ctl.showSpeechBubble("hello", 1000);
-    rig.step(100);
+    assert.equal(rig.framePending(), true, "a bubble wakes the loop");
+    rig.step(16);
     assert.deepEqual(rig.renderer.called("drawSpeechBubble").at(-1), ["hello"]);
     rig.ctl.intentBubbleText = "what now?";
-    rig.step(100);
-    assert.deepEqual(rig.renderer.called("drawSpeechBubble").at(-1), ["what now?"]);
+    rig.step(1000);
+    assert.deepEqual(rig.renderer.called("drawSpeechBubble").at(-1), ["what now?"], "the slow tick, at most a second");
     rig.ctl.setCommittedIntent("ship it");
-    rig.step(100);
+    rig.step(16);
     assert.deepEqual(rig.renderer.called("drawSpeechBubble").at(-1), ["ship it"]);
     rig.ctl.setCommittedIntent(null);
     rig.ctl.intentBubbleText = null;
