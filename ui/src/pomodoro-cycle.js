@@ -76,9 +76,7 @@ export const pomodoroCycle = {
         this.pomodoroDayEnd = dayEnd;
         this.callCommand("get_todays_pomodoro_count").then((highest) => {
             if (this.pomodoroDayEnd !== dayEnd || !Number.isInteger(highest) || highest < 0) return;
-            // A running break's own number is already written; it is counted when the break ends.
-            const done = this.isOnBreak ? Math.max(highest, this.currentPomodoroNumber) - 1 : highest;
-            this.pomodoroCount = Math.max(this.pomodoroCount, done);
+            this.pomodoroCount = Math.max(this.pomodoroCount, highest);
         });
     },
 
