@@ -8,106 +8,233 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::array kCodingApps = {
-    "com.microsoft.vscode"sv,
-    "cursor"sv,
-    "com.todesktop.230313mzl4w4u92"sv,
-    "com.apple.dt.xcode"sv,
-    "com.sublimetext"sv,
-    "com.jetbrains"sv,
-    "com.github.atom"sv,
-    "dev.zed.zed"sv,
-    "com.neovide"sv,
-    "com.panic.nova"sv,
-    "com.barebones.bbedit"sv,
-    "com.codeium.windsurf"sv,
-    "com.google.android.studio"sv,
-    "com.googlecode.iterm2"sv,
-    "com.apple.terminal"sv,
-    "dev.warp.warp"sv,
-    "co.zeit.hyper"sv,
-    "net.kovidgoyal.kitty"sv,
-    "com.mitchellh.ghostty"sv,
-    "com.anthropic"sv,
-    "com.postmanlabs.mac"sv,
-    "com.insomnia.app"sv,
-    "com.luckymarmot.paw"sv,
-    "com.usebruno.app"sv,
-    "com.tableplus.tableplus"sv,
-    "io.dbeaver"sv,
-    "com.eggerapps.postico"sv,
-    "com.sequel-ace"sv,
-    "com.docker.docker"sv,
-    "company.orbstack.orbstack"sv,
-    "com.proxyman.nsproxy"sv,
+    "com.microsoft.vscode"sv,           // VS Code
+    "cursor"sv,                         // Cursor
+    "com.todesktop.230313mzl4w4u92"sv,  // Cursor (its Mac id)
+    "com.apple.dt.xcode"sv,             // Xcode
+    "com.sublimetext"sv,                // Sublime Text
+    "com.jetbrains"sv,                  // JetBrains IDEs
+    "com.github.atom"sv,                // Atom
+    "dev.zed.zed"sv,                    // Zed
+    "com.neovide"sv,                    // Neovide
+    "com.panic.nova"sv,                 // Nova
+    "com.barebones.bbedit"sv,           // BBEdit
+    "com.codeium.windsurf"sv,           // Windsurf
+    "com.google.android.studio"sv,      // Android Studio
+    "com.googlecode.iterm2"sv,          // iTerm2
+    "com.apple.terminal"sv,             // Terminal
+    "dev.warp.warp"sv,                  // Warp
+    "co.zeit.hyper"sv,                  // Hyper
+    "net.kovidgoyal.kitty"sv,           // Kitty
+    "com.mitchellh.ghostty"sv,          // Ghostty
+    "com.anthropic"sv,                  // Claude
+    "com.postmanlabs.mac"sv,            // Postman
+    "com.insomnia.app"sv,               // Insomnia
+    "com.luckymarmot.paw"sv,            // Paw
+    "com.usebruno.app"sv,               // Bruno
+    "com.tableplus.tableplus"sv,        // TablePlus
+    "io.dbeaver"sv,                     // DBeaver
+    "com.eggerapps.postico"sv,          // Postico
+    "com.sequel-ace"sv,                 // Sequel Ace
+    "com.docker.docker"sv,              // Docker Desktop
+    "company.orbstack.orbstack"sv,      // OrbStack
+    "com.proxyman.nsproxy"sv,           // Proxyman
+    // The same applications and their Linux counterparts under Linux identifiers (desktop-entry
+    // ids, Flatpak and Snap ids, window classes), long enough to match no stranger.
+    "com.visualstudio.code"sv,     // VS Code (Flatpak)
+    "code-oss"sv,                  // VS Code, open-source build
+    "code_code"sv,                 // VS Code (Snap)
+    "code-insiders"sv,             // VS Code Insiders
+    "codium"sv,                    // VSCodium
+    "jetbrains-"sv,                // JetBrains IDEs and Android Studio (jetbrains-idea, ...)
+    "com.google.androidstudio"sv,  // Android Studio (Flatpak)
+    "sublime_text"sv,              // Sublime Text
+    "io.atom.atom"sv,              // Atom (Flatpak)
+    "neovide"sv,                   // Neovide
+    "windsurf"sv,                  // Windsurf
+    "emacs"sv,                     // Emacs, a programmer's editor like BBEdit
+    "gvim"sv,                      // Vim's window
+    "geany"sv,                     // Geany
+    "org.kde.kate"sv,              // Kate
+    "postman"sv,                   // Postman
+    "insomnia"sv,                  // Insomnia
+    "dbeaver"sv,                   // DBeaver (dbeaver-ce)
+    "docker-desktop"sv,            // Docker Desktop
+    // Terminals, for the system terminal.
+    "terminal"sv,                // GNOME Terminal, Xfce Terminal, MATE Terminal, LXTerminal, ...
+    "xterm"sv,                   // XTerm and UXTerm (debian-xterm, debian-uxterm)
+    "org.gnome.console"sv,       // GNOME Console
+    "konsole"sv,                 // Konsole
+    "tilix"sv,                   // Tilix
+    "terminator"sv,              // Terminator
+    "alacritty"sv,               // Alacritty
+    "kitty"sv,                   // Kitty
+    "wezterm"sv,                 // WezTerm
+    "rxvt"sv,                    // rxvt-unicode (urxvt)
+    "st-256color"sv,             // st
+    "org.codeberg.dnkl.foot"sv,  // foot
+};
+
+// Linux identifiers too short to match as part of another: they match only as the whole id.
+constexpr std::array kCodingWholeIds = {
+    "code"sv,   // VS Code (its desktop entry and window class)
+    "zed"sv,    // Zed's window class without its entry
+    "foot"sv,   // foot
+    "hyper"sv,  // Hyper
 };
 
 constexpr std::array kWritingApps = {
-    "notion.id"sv,
-    "com.linear"sv,
-    "md.obsidian"sv,
-    "net.shinyfrog.bear"sv,
-    "com.apple.notes"sv,
-    "com.luki-labs.craft"sv,
-    "io.coda.desktop"sv,
-    "com.apple.iwork.pages"sv,
-    "com.microsoft.word"sv,
-    "com.ulyssesapp.mac"sv,
-    "com.literatureandlatte.scrivener"sv,
-    "pro.writer.mac"sv,
-    "abnerworks.typora"sv,
-    "com.logseq.logseq"sv,
-    "com.microsoft.onenote"sv,
-    "com.momenta.agenda"sv,
-    "com.figma.desktop"sv,
-    "com.bohemiancoding.sketch3"sv,
+    "notion.id"sv,                         // Notion
+    "com.linear"sv,                        // Linear
+    "md.obsidian"sv,                       // Obsidian
+    "net.shinyfrog.bear"sv,                // Bear
+    "com.apple.notes"sv,                   // Notes
+    "com.luki-labs.craft"sv,               // Craft
+    "io.coda.desktop"sv,                   // Coda
+    "com.apple.iwork.pages"sv,             // Pages
+    "com.microsoft.word"sv,                // Word
+    "com.ulyssesapp.mac"sv,                // Ulysses
+    "com.literatureandlatte.scrivener"sv,  // Scrivener
+    "pro.writer.mac"sv,                    // iA Writer
+    "abnerworks.typora"sv,                 // Typora
+    "com.logseq.logseq"sv,                 // Logseq
+    "com.microsoft.onenote"sv,             // OneNote
+    "com.momenta.agenda"sv,                // Agenda
+    "com.figma.desktop"sv,                 // Figma
+    "com.bohemiancoding.sketch3"sv,        // Sketch
+    // Linux identifiers.
+    "obsidian"sv,            // Obsidian
+    "notion-app"sv,          // Notion (community builds)
+    "logseq"sv,              // Logseq
+    "typora"sv,              // Typora
+    "libreoffice-writer"sv,  // LibreOffice Writer, for Pages and Word
+    // Note applications, for Notes.
+    "org.gnome.notes"sv,  // GNOME Notes
+    "bijiben"sv,          // GNOME Notes (older id)
+    "org.kde.knotes"sv,   // KNotes
+    "xpad"sv,             // Xpad
+    // The desktops' text editors, beside the system's note and text applications.
+    "org.gnome.texteditor"sv,  // GNOME Text Editor
+    "gnome-text-editor"sv,     // GNOME Text Editor (window class)
+    "gedit"sv,                 // gedit
+    "mousepad"sv,              // Mousepad (Xfce)
+    "kwrite"sv,                // KWrite
+    "pluma"sv,                 // Pluma (MATE)
+    "org.x.editor"sv,          // Xed (Cinnamon)
+    "featherpad"sv,            // FeatherPad (LXQt)
+    "leafpad"sv,               // Leafpad
 };
 
 constexpr std::array kReadingApps = {
-    "com.amazon.kindle"sv, "com.apple.ibooksx"sv,        "com.apple.books"sv,
-    "com.reederapp"sv,     "com.ranchero.netnewswire"sv,
+    "com.amazon.kindle"sv,         // Kindle
+    "com.apple.ibooksx"sv,         // Books
+    "com.apple.books"sv,           // Books
+    "com.reederapp"sv,             // Reeder
+    "com.ranchero.netnewswire"sv,  // NetNewsWire
+    // Linux identifiers.
+    "foliate"sv,               // Foliate, an e-book reader, for Books
+    "calibre-ebook-viewer"sv,  // calibre's e-book viewer
+    "liferea"sv,               // Liferea, a feed reader, for Reeder and NetNewsWire
 };
 
 constexpr std::array kVideoConferenceApps = {
-    "us.zoom.xos"sv, "com.google.meet"sv,   "com.microsoft.teams"sv, "com.apple.facetime"sv,
-    "com.webex"sv,   "com.around.around"sv, "com.loom.desktop"sv,
+    "us.zoom.xos"sv,          // Zoom
+    "com.google.meet"sv,      // Google Meet
+    "com.microsoft.teams"sv,  // Microsoft Teams
+    "com.apple.facetime"sv,   // FaceTime
+    "com.webex"sv,            // Webex
+    "com.around.around"sv,    // Around
+    "com.loom.desktop"sv,     // Loom
+    // Linux identifiers.
+    "us.zoom.zoom"sv,     // Zoom (Flatpak)
+    "teams-for-linux"sv,  // Microsoft Teams (Teams for Linux)
+    "teams_for_linux"sv,  // Microsoft Teams (Teams for Linux, Flatpak)
+    "webex"sv,            // Webex
+};
+
+constexpr std::array kVideoConferenceWholeIds = {
+    "zoom"sv,  // Zoom (its desktop entry and window class)
 };
 
 constexpr std::array kWorkChatApps = {
-    "com.tinyspeck.slackmacgap"sv,
+    "com.tinyspeck.slackmacgap"sv,  // Slack
+    // Linux identifiers.
+    "com.slack.slack"sv,  // Slack (Flatpak)
+    "slack_slack"sv,      // Slack (Snap)
+};
+
+constexpr std::array kWorkChatWholeIds = {
+    "slack"sv,  // Slack (its desktop entry and window class)
 };
 
 constexpr std::array kPersonalChatApps = {
-    "com.hnc.discord"sv,
-    "telegram"sv,
-    "whatsapp"sv,
-    "com.apple.MobileSMS"sv,
+    "com.hnc.discord"sv,      // Discord
+    "telegram"sv,             // Telegram
+    "whatsapp"sv,             // WhatsApp
+    "com.apple.MobileSMS"sv,  // Messages
+    // Linux identifiers (Telegram and WhatsApp match by the entries above).
+    "discord"sv,            // Discord
+    "signal-desktop"sv,     // Signal
+    "org.signal.signal"sv,  // Signal (Flatpak)
 };
 
 constexpr std::array kEmailApps = {
-    "com.apple.mail"sv,         "com.microsoft.outlook"sv,   "com.google.gmail"sv,
-    "com.readdle.smartemail"sv, "com.sparkmailapp"sv,        "com.superhuman"sv,
-    "com.freron.mailmate"sv,    "com.postbox-inc.postbox"sv,
+    "com.apple.mail"sv,           // Mail
+    "com.microsoft.outlook"sv,    // Outlook
+    "com.google.gmail"sv,         // Gmail
+    "com.readdle.smartemail"sv,   // Spark
+    "com.sparkmailapp"sv,         // Spark
+    "com.superhuman"sv,           // Superhuman
+    "com.freron.mailmate"sv,      // MailMate
+    "com.postbox-inc.postbox"sv,  // Postbox
+    // Linux mail programs, for Mail.
+    "thunderbird"sv,          // Thunderbird
+    "org.gnome.evolution"sv,  // Evolution
+    "org.gnome.geary"sv,      // Geary
+    "org.kde.kmail"sv,        // KMail
+    "mailspring"sv,           // Mailspring
+    "claws-mail"sv,           // Claws Mail
 };
 
 constexpr std::array kSocialApps = {
-    "twitter"sv, "com.atebits.tweetie"sv, "com.facebook"sv, "com.instagram"sv, "com.reddit"sv,
+    "twitter"sv,              // Twitter/X clients
+    "com.atebits.tweetie"sv,  // Tweetbot
+    "com.facebook"sv,         // Facebook
+    "com.instagram"sv,        // Instagram
+    "com.reddit"sv,           // Reddit
 };
 
 constexpr std::array kAppGroups = {
-    BuiltinGroup{AppCategory::Coding, kCodingApps},
+    BuiltinGroup{AppCategory::Coding, kCodingApps, kCodingWholeIds},
     BuiltinGroup{AppCategory::Writing, kWritingApps},
     BuiltinGroup{AppCategory::Reading, kReadingApps},
-    BuiltinGroup{AppCategory::VideoConference, kVideoConferenceApps},
-    BuiltinGroup{AppCategory::WorkChat, kWorkChatApps},
+    BuiltinGroup{AppCategory::VideoConference, kVideoConferenceApps, kVideoConferenceWholeIds},
+    BuiltinGroup{AppCategory::WorkChat, kWorkChatApps, kWorkChatWholeIds},
     BuiltinGroup{AppCategory::PersonalChat, kPersonalChatApps},
     BuiltinGroup{AppCategory::Email, kEmailApps},
     BuiltinGroup{AppCategory::Social, kSocialApps},
 };
 
 constexpr std::array kBrowsers = {
-    "com.apple.safari"sv,  "com.google.chrome"sv,     "org.mozilla.firefox"sv,
-    "com.brave.browser"sv, "com.microsoft.edgemac"sv, "company.thebrowser.browser"sv,
-    "com.operasoftware"sv,
+    "com.apple.safari"sv,            // Safari
+    "com.google.chrome"sv,           // Chrome
+    "org.mozilla.firefox"sv,         // Firefox
+    "com.brave.browser"sv,           // Brave
+    "com.microsoft.edgemac"sv,       // Edge
+    "company.thebrowser.browser"sv,  // Arc
+    "com.operasoftware"sv,           // Opera
+    // Linux identifiers (the Flatpak ids of Chrome, Firefox and Brave match by the entries above).
+    "chromium"sv,         // Chromium (chromium, chromium-browser, org.chromium.Chromium)
+    "google-chrome"sv,    // Google Chrome
+    "brave-browser"sv,    // Brave
+    "microsoft-edge"sv,   // Microsoft Edge
+    "vivaldi"sv,          // Vivaldi
+    "com.opera.opera"sv,  // Opera (Flatpak)
+    "firefox"sv,          // Firefox and Firefox ESR
+};
+
+constexpr std::array kBrowserWholeIds = {
+    "opera"sv,  // Opera (its desktop entry and window class)
 };
 
 constexpr std::array kSocialSites = {
@@ -259,6 +386,10 @@ std::span<const BuiltinGroup> builtin_app_groups() {
 
 std::span<const std::string_view> builtin_browsers() {
     return kBrowsers;
+}
+
+std::span<const std::string_view> builtin_browser_whole_ids() {
+    return kBrowserWholeIds;
 }
 
 std::span<const BuiltinGroup> builtin_site_lists_for_address() {

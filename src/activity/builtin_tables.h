@@ -8,9 +8,13 @@
 namespace pondrik {
 
 // A group of application identifiers or a list of site texts that all mean one category.
+// `entries` match as part of the lower-cased text; `whole_ids` only as the whole of it: Linux
+// identifiers such as "code" or "zoom" are too short to tell their application from others that
+// merely contain them.
 struct BuiltinGroup {
     AppCategory category;
     std::span<const std::string_view> entries;
+    std::span<const std::string_view> whole_ids = {};
 };
 
 // Application identifier groups, in the order the categoriser tries them.
@@ -18,6 +22,8 @@ std::span<const BuiltinGroup> builtin_app_groups();
 
 // Identifiers that always make an application a browser, besides the user's own list.
 std::span<const std::string_view> builtin_browsers();
+// Browser identifiers that count only as the whole lower-cased identifier.
+std::span<const std::string_view> builtin_browser_whole_ids();
 
 // Site lists tried against a page's address, in that order.
 std::span<const BuiltinGroup> builtin_site_lists_for_address();

@@ -1,5 +1,7 @@
 #include "activity/categorize.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 #include <utility>
 
@@ -44,6 +46,23 @@ bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }
 
+bool is_one_of(std::string_view text, std::span<const std::string_view> whole_ids) {
+    return std::find(whole_ids.begin(), whole_ids.end(), text) != whole_ids.end();
+}
+
+// Screen lockers and greeters, which stand where the login window does: the user is away.
+// Compared with the whole lower-cased identifier, as the login window is.
+constexpr std::array<std::string_view, 8> kLoginWindows = {
+    "com.apple.loginwindow",
+    "i3lock",               // i3lock
+    "slock",                // slock
+    "xsecurelock",          // XSecureLock
+    "light-locker",         // Light Locker
+    "xlock",                // xlock
+    "xtrlock",              // xtrlock
+    "lightdm-gtk-greeter",  // LightDM's greeter
+};
+
 // The built-in groups and lists, lower-cased and compiled once: every sample and every stored
 // record goes through them, so each text is scanned once rather than once per entry. A match is
 // known only by its category, which is why no two groups of one table may share a category.
@@ -52,12 +71,13 @@ public:
     explicit BuiltinMatcher(std::span<const BuiltinGroup> groups)
         : groups_(groups), matcher_(patterns(groups)) {}
 
-    // The category of the first group, in `order`, with an entry that `text` contains.
+    // The category of the first group, in `order`, with an entry that `text` contains or a
+    // whole id that it is.
     std::optional<AppCategory> first_in(std::string_view text,
                                         std::span<const BuiltinGroup> order) const {
         const std::uint32_t found = matcher_.groups_in(text);
         for (const BuiltinGroup& group : order) {
-            if (found & bit(group.category)) {
+            if ((found & bit(group.category)) || is_one_of(text, group.whole_ids)) {
                 return group.category;
             }
         }
@@ -106,7 +126,7 @@ bool is_browser(std::string_view bundle, const UserConfig& config) {
             return true;
         }
     }
-    return false;
+    return is_one_of(bundle, builtin_browser_whole_ids());
 }
 
 std::optional<std::string> lowered_optional(const std::optional<std::string>& text) {
@@ -193,7 +213,7 @@ AnimationState determine_state(const std::optional<std::string>& bundle_id,
         return music ? AnimationState::IdleMusic : AnimationState::Idle;
     }
     const std::string bundle = to_lower(*bundle_id);
-    if (bundle == "com.apple.loginwindow" || contains(bundle, "screensaver")) {
+    if (is_one_of(bundle, kLoginWindows) || contains(bundle, "screensaver")) {
         return AnimationState::Sleeping;
     }
     switch (categorize_lowered(bundle, window_title, browser_url, config)) {

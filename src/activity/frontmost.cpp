@@ -32,11 +32,50 @@ std::size_t utf8_prefix_bytes(std::string_view s, std::size_t count) {
     return i;
 }
 
-constexpr std::array<std::string_view, 9> kTransparentApps = {
-    "com.brightfen.pondrik",    "com.apple.finder",         "com.apple.screencaptureui",
-    "com.apple.spotlight",      "com.apple.systemuiserver", "cc.ffitch.shottr",
-    "pl.maketheweb.cleanshotx", "com.monosnap.monosnap",    "com.techsmith.snagit",
-};
+constexpr auto kTransparentApps = std::to_array<std::string_view>({
+    "com.brightfen.pondrik",      // this program
+    "com.apple.finder",           // Finder
+    "com.apple.screencaptureui",  // the screenshot interface
+    "com.apple.spotlight",        // Spotlight
+    "com.apple.systemuiserver",   // the menu bar's system UI
+    "cc.ffitch.shottr",           // Shottr
+    "pl.maketheweb.cleanshotx",   // CleanShot X
+    "com.monosnap.monosnap",      // Monosnap
+    "com.techsmith.snagit",       // Snagit
+    // File managers, for the Finder.
+    "nautilus",         // Files (GNOME)
+    "thunar",           // Thunar (Xfce)
+    "org.kde.dolphin",  // Dolphin (KDE)
+    "nemo-desktop",     // Nemo's desktop (Cinnamon)
+    "pcmanfm",          // PCManFM (LXDE, LXQt)
+    // Screenshot tools, for the system's screenshot interface and the Mac's screenshot tools.
+    "flameshot",             // Flameshot
+    "gnome-screenshot",      // GNOME Screenshot
+    "org.gnome.screenshot",  // GNOME Screenshot
+    "spectacle",             // Spectacle (KDE)
+    "xfce4-screenshooter",   // Xfce Screenshooter
+    "ksnip",                 // ksnip
+    // Launchers, for Spotlight.
+    "ulauncher",  // Ulauncher
+    "krunner",    // KRunner (KDE)
+    "dmenu",      // dmenu
+    // The desktops' own shell: panels, desktop and notifications, for the system UI server.
+    "plasmashell",    // KDE Plasma
+    "gnome-shell",    // GNOME Shell
+    "xfce4-panel",    // Xfce panel
+    "xfdesktop",      // Xfce desktop
+    "xfce4-notifyd",  // Xfce notifications
+    "lxpanel",        // LXDE panel
+});
+
+// Linux identifiers too short to match as part of another: only the whole id counts.
+constexpr auto kTransparentWholeIds = std::to_array<std::string_view>({
+    "dolphin",  // Dolphin's window class
+    "nemo",     // Nemo (Cinnamon)
+    "caja",     // Caja (MATE)
+    "rofi",     // rofi
+    "albert",   // Albert
+});
 
 constexpr auto kAddressReuse = std::chrono::seconds(15);
 
@@ -111,6 +150,10 @@ bool is_transparent_app(std::string_view bundle_id, const UserConfig& config) {
         if (b.find(app) != std::string::npos) {
             return true;
         }
+    }
+    if (std::find(kTransparentWholeIds.begin(), kTransparentWholeIds.end(), b) !=
+        kTransparentWholeIds.end()) {
+        return true;
     }
     // Only "ignore" decides: a matching rule of another category does not end the search, and a
     // custom category never makes an application transparent, whatever its base.

@@ -3,7 +3,6 @@
 #include <thread>
 #include <utility>
 
-
 namespace pondrik {
 
 DialogPermissionPrompter::DialogPermissionPrompter(std::shared_ptr<DialogService> dialogs,

@@ -35,6 +35,8 @@ enum AtomIndex {
     kWmName,
     kUtf8String,
     kCompoundText,
+    kGtkApplicationId,
+    kKdeDesktopFile,
     kAtomCount,
 };
 
@@ -45,7 +47,12 @@ constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
     "_NET_WM_NAME",
     "UTF8_STRING",
     "COMPOUND_TEXT",
+    "_GTK_APPLICATION_ID",
+    "_KDE_NET_WM_DESKTOP_FILE",
 };
+
+// Application ids and entry names are short; a longer property is no id worth trusting.
+constexpr std::size_t kMaxIdBytes = 255;
 
 std::string valid_utf8(std::string_view bytes) {
     icu::UnicodeString u = icu::UnicodeString::fromUTF8(
@@ -93,6 +100,20 @@ std::optional<std::string> decode_compound_text(std::string_view bytes) {
         pos = end == std::string_view::npos ? bytes.size() : end + kUtf8End.size();
     }
     return out;
+}
+
+// A text property naming an application: up to its first NUL, valid UTF-8, not too long.
+std::string id_property(const Reply<xcb_get_property_reply_t>& r) {
+    if (!r || r->format != 8) {
+        return {};
+    }
+    std::string_view bytes(static_cast<const char*>(xcb_get_property_value(r.get())),
+                           static_cast<std::size_t>(xcb_get_property_value_length(r.get())));
+    bytes = bytes.substr(0, bytes.find('\0'));
+    if (bytes.size() > kMaxIdBytes) {
+        return {};
+    }
+    return valid_utf8(bytes);
 }
 
 }  // namespace
@@ -173,7 +194,8 @@ struct X11Desktop::Connection {
     }
 };
 
-X11Desktop::X11Desktop(const char* display_name) {
+X11Desktop::X11Desktop(const char* display_name, std::shared_ptr<const DesktopEntries> entries)
+    : entries_(entries ? std::move(entries) : DesktopEntries::shared()) {
     if (display_name != nullptr) {
         display_name_ = display_name;
     }
@@ -253,8 +275,12 @@ std::optional<FrontWindow> X11Desktop::front_window() {
 
     auto class_cookie = c->request(*window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
     auto pid_cookie = c->request(*window, c->atoms[kWmPid], XCB_ATOM_CARDINAL);
+    auto gtk_cookie = c->request(*window, c->atoms[kGtkApplicationId], XCB_GET_PROPERTY_TYPE_ANY);
+    auto kde_cookie = c->request(*window, c->atoms[kKdeDesktopFile], XCB_GET_PROPERTY_TYPE_ANY);
     const auto wm_class = c->reply(class_cookie);
     const auto pid = Connection::first_card32(c->reply(pid_cookie));
+    const auto gtk_id = c->reply(gtk_cookie);
+    const auto kde_file = c->reply(kde_cookie);
 
     FrontWindow front;
     front.handle = *window;
@@ -262,19 +288,20 @@ std::optional<FrontWindow> X11Desktop::front_window() {
         front.app_id = std::string(kOwnAppId);
         return front;
     }
-    if (!wm_class || wm_class->format != 8) {
-        return std::nullopt;
+    WindowIdentity identity;
+    identity.gtk_application_id = id_property(gtk_id);
+    identity.kde_desktop_file = id_property(kde_file);
+    if (wm_class && wm_class->format == 8) {
+        // WM_CLASS holds the instance name and the class name, each ended by a NUL.
+        const std::string_view value = Connection::bytes(wm_class);
+        const std::size_t nul = value.find('\0');
+        identity.instance = valid_utf8(value.substr(0, nul));
+        if (nul != std::string_view::npos) {
+            std::string_view window_class = value.substr(nul + 1);
+            identity.window_class = valid_utf8(window_class.substr(0, window_class.find('\0')));
+        }
     }
-    // WM_CLASS holds the instance name and the class name, each ended by a NUL.
-    const std::string_view value = Connection::bytes(wm_class);
-    const std::size_t nul = value.find('\0');
-    const std::string_view instance = value.substr(0, nul);
-    std::string_view window_class;
-    if (nul != std::string_view::npos) {
-        window_class = value.substr(nul + 1);
-        window_class = window_class.substr(0, window_class.find('\0'));
-    }
-    front.app_id = app_id_for_window_class(valid_utf8(instance), valid_utf8(window_class));
+    front.app_id = app_id_for_window(identity, *entries_);
     if (front.app_id.empty()) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "activity/desktop_entries.h"
 #include "activity/sources.h"
 
 namespace pondrik {
@@ -15,15 +16,18 @@ namespace pondrik {
 //
 // The front window is the window manager's `_NET_ACTIVE_WINDOW`, trusted only while the
 // manager's `_NET_SUPPORTING_WM_CHECK` window exists; without a window manager, the input focus
-// (walked up to its top-level client). Its identifier comes from WM_CLASS through
-// app_id_for_window_class; windows of this process (`_NET_WM_PID`) report kOwnAppId.
+// (walked up to its top-level client). Its identifier comes from the window's application id
+// properties and WM_CLASS through app_id_for_window; windows of this process (`_NET_WM_PID`)
+// report kOwnAppId.
 //
 // Not thread-safe: one sampling thread uses an instance. The connection is made on first use
 // and made again after the display broke it.
 class X11Desktop : public FrontWindowReader, public WindowTitleReader, public IdleSource {
 public:
-    // `display_name` null: the DISPLAY environment variable.
-    explicit X11Desktop(const char* display_name = nullptr);
+    // `display_name` null: the DISPLAY environment variable. `entries` null: the desktop
+    // entries of the environment's data folders.
+    explicit X11Desktop(const char* display_name = nullptr,
+                        std::shared_ptr<const DesktopEntries> entries = nullptr);
     ~X11Desktop() override;
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
@@ -41,6 +45,7 @@ private:
     Connection* connection();
 
     std::optional<std::string> display_name_;
+    std::shared_ptr<const DesktopEntries> entries_;
     std::unique_ptr<Connection> connection_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "activity/activity_monitor.h"
 #include "commands/analytics.h"
+#include "commands/app_names.h"
 #include "commands/command_call.h"
 #include "commands/day_records.h"
 #include "commands/llm_commands.h"
@@ -168,6 +169,16 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
      [](CommandCall& c) {
          run_command(c, suggest_intent, state<SessionLogger>("logger"), state<LlmHelper>("llm"),
                      optional_arg<u32>("minutesBack"));
+     }},
+    {"get_app_names",
+     [](CommandCall& c) {
+         run_command(c, get_app_names, state<DesktopEntries>("apps"),
+                     arg<std::vector<std::string>>("bundleIds"));
+     }},
+    {"get_recent_apps",
+     [](CommandCall& c) {
+         run_command(c, get_recent_apps, state<SessionLogger>("logger"),
+                     state<DesktopEntries>("apps"));
      }},
     {"share_chart_image",
      [](CommandCall& c) {

@@ -136,7 +136,10 @@ ErrorText setup_app(ShellApp& app, std::shared_ptr<ActivityMonitor> monitor) {
         configure_fullscreen_overlay(app.windows, kPetWindow);
     }
 
-    auto desktop = std::make_shared<X11Desktop>();
+    // One reading of the desktop's applications serves the sampling thread and the pages.
+    std::shared_ptr<DesktopEntries> applications = DesktopEntries::shared();
+    app.state.manage(applications);
+    auto desktop = std::make_shared<X11Desktop>(nullptr, applications);
     // Linux has no browser scripting: addresses stay absent and sites are matched on titles.
     MonitorSources sources{desktop,
                            desktop,

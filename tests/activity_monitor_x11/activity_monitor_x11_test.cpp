@@ -1,5 +1,6 @@
-// The monitor with the real X11 sources on the display the test runs on: a focused xterm, which
-// the application table places among the terminals, must show up in the day log as coding.
+// The monitor with the real X11 sources on the display the test runs on: a focused xterm, known
+// by its desktop entry's id, which the built-in groups place among the terminals, must show up in
+// the day log as coding.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -32,7 +34,11 @@ TEST(ActivityMonitorX11, FocusedTerminalIsLoggedAsCodingWithinThreeSeconds) {
     ::setenv("LC_ALL", "C.UTF-8", 1);
     testing::TempDir dir("monitor-x11");
     auto logger = std::make_shared<SessionLogger>(dir.path());
-    auto desktop = std::make_shared<X11Desktop>();
+    const std::filesystem::path entries =
+        std::filesystem::path(PONDRIK_FIXTURES_DIR) / "desktop_entries";
+    auto desktop = std::make_shared<X11Desktop>(
+        nullptr, std::make_shared<DesktopEntries>(std::vector<std::filesystem::path>{
+                     entries / "user/applications", entries / "system/applications"}));
     start_activity_monitor(
         std::make_shared<ActivityMonitor>(),
         MonitorServices{std::make_shared<testing::RecordingSink>(),
@@ -55,12 +61,13 @@ TEST(ActivityMonitorX11, FocusedTerminalIsLoggedAsCodingWithinThreeSeconds) {
     });
 
     // Wait for the terminal to be in front, on a connection of our own.
-    X11Desktop watcher;
+    X11Desktop watcher(nullptr, std::make_shared<DesktopEntries>(std::vector<std::filesystem::path>{
+                                    entries / "user/applications"}));
     const auto give_up = std::chrono::steady_clock::now() + 15s;
     bool in_front = false;
     while (!in_front && std::chrono::steady_clock::now() < give_up) {
         const auto front = watcher.front_window();
-        in_front = front && front->app_id == "com.apple.Terminal";
+        in_front = front && front->app_id == "debian-xterm";
         if (!in_front) {
             std::this_thread::sleep_for(20ms);
         }
@@ -73,7 +80,7 @@ TEST(ActivityMonitorX11, FocusedTerminalIsLoggedAsCodingWithinThreeSeconds) {
         for (const SessionRecord& r : logger->read_records_for_date(today_local_date())) {
             const auto* a = r.get_if<SessionRecord::Activity>();
             logged = logged || (a && a->state == AnimationState::Coding &&
-                                a->bundle_id == "com.apple.Terminal" && a->window_title == "build");
+                                a->bundle_id == "debian-xterm" && a->window_title == "build");
         }
         std::this_thread::sleep_for(50ms);
     }

@@ -322,6 +322,47 @@ TEST(DispatchDay, SessionsForDateAreReadBackWithTodaysRules) {
               R"({"ok":[]})");
 }
 
+// Identifiers are named by the desktop entries of the environment's folders; the applications seen
+// in the last seven days come most recent first, each once.
+TEST(DispatchAppNames, NamesComeFromDesktopEntriesAndRecentDaysOfferTheirApps) {
+    Driver driver;
+    driver.set_clock("2026-03-10 12:00:00");
+    driver.set_env(
+        "XDG_DATA_DIRS",
+        (std::filesystem::path(PONDRIK_FIXTURES_DIR) / "desktop_entries/system").string());
+    std::filesystem::create_directories(driver.sessions_dir());
+    const auto activity = [](const char* ts, const char* bundle) {
+        return std::string(R"({"type":"activity","ts":")") + ts +
+               R"(","state":"idle","bundle_id":)" + bundle +
+               R"(,"window_title":null,"browser_url":null,"music":false})" + "\n";
+    };
+    write_file_text(driver.sessions_dir() / "2026-03-10.jsonl",
+                    activity("2026-03-10T09:00:00+01:00", "\"chromium\"") +
+                        activity("2026-03-10T09:01:00+01:00", "\"org.xfce.mousepad\"") +
+                        activity("2026-03-10T09:02:00+01:00", "null") +
+                        activity("2026-03-10T09:03:00+01:00", "\"chromium\""));
+    write_file_text(driver.sessions_dir() / "2026-03-04.jsonl",
+                    activity("2026-03-04T09:00:00+01:00", "\"gimp\""));
+    write_file_text(driver.sessions_dir() / "2026-03-03.jsonl",
+                    activity("2026-03-03T09:00:00+01:00", "\"too-old\""));
+
+    const Lines answers = driver.run({
+        R"({"cmd":"get_recent_apps"})",
+        R"({"cmd":"get_app_names","args":{"bundleIds":["org.xfce.mousepad","kde4-okular","retired","nothing"]}})",
+        R"({"cmd":"get_app_names","args":{"bundleIds":"chromium"}})",
+    });
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(
+        answers[0],
+        R"({"ok":[{"bundle_id":"chromium","name":"Chromium Web Browser"},{"bundle_id":"org.xfce.mousepad","name":"Mousepad"},{"bundle_id":"gimp","name":null}]})");
+    EXPECT_EQ(
+        answers[1],
+        R"({"ok":[{"bundle_id":"org.xfce.mousepad","name":"Mousepad"},{"bundle_id":"kde4-okular","name":"Okular"},{"bundle_id":"retired","name":"Retired"},{"bundle_id":"nothing","name":null}]})");
+    EXPECT_EQ(
+        answers[2].rfind(R"({"err":"invalid args `bundleIds` for command `get_app_names`)", 0), 0u)
+        << answers[2];
+}
+
 TEST(DispatchDay, ClearingLogsDeletesDayFilesOnly) {
     Driver driver;
     std::filesystem::create_directories(driver.sessions_dir());

@@ -138,6 +138,8 @@ TEST(DispatcherNames, EveryNameIsDistinctAndWithinTheNameLengths) {
         "record_reflection",
         "record_intent",
         "suggest_intent",
+        "get_app_names",
+        "get_recent_apps",
         "share_chart_image",
     };
     EXPECT_EQ(names, expected);

@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,10 +67,18 @@ void run_quietly(const std::string& command) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// The desktop's applications as a fixture folder describes them, whatever the machine has.
+std::shared_ptr<const pondrik::DesktopEntries> fixture_entries() {
+    const std::filesystem::path dir =
+        std::filesystem::path(PONDRIK_FIXTURES_DIR) / "desktop_entries";
+    return std::make_shared<pondrik::DesktopEntries>(
+        std::vector<std::filesystem::path>{dir / "user/applications", dir / "system/applications"});
+}
+
 class X11DesktopTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ::setenv("LC_ALL", "C.UTF-8", 1); }
-    X11Desktop desktop_;
+    X11Desktop desktop_{nullptr, fixture_entries()};
 };
 
 TEST_F(X11DesktopTest, UnknownClassReadsLowerCasedWithUtf8Title) {
@@ -83,12 +93,12 @@ TEST_F(X11DesktopTest, UnknownClassReadsLowerCasedWithUtf8Title) {
     EXPECT_EQ(desktop_.window_title(*front), "title ✓");
 }
 
-TEST_F(X11DesktopTest, MappedClassReadsAsItsIdentifier) {
+TEST_F(X11DesktopTest, ClassClaimedByADesktopEntryReadsAsTheEntrysId) {
     Child xterm({"xterm", "-T", "plain"});
-    auto front = wait_for_front(
-        desktop_, [](const FrontWindow& w) { return w.app_id == "com.apple.Terminal"; });
+    auto front =
+        wait_for_front(desktop_, [](const FrontWindow& w) { return w.app_id == "debian-xterm"; });
     ASSERT_TRUE(front);
-    EXPECT_EQ(front->app_id, "com.apple.Terminal");
+    EXPECT_EQ(front->app_id, "debian-xterm");
     EXPECT_EQ(desktop_.window_title(*front), "plain");
 }
 
@@ -110,7 +120,10 @@ protected:
         return a;
     }
 
-    xcb_window_t map_window(const std::string& latin1_name, bool with_own_pid) {
+    // `properties`: further text properties of the window, by atom name.
+    xcb_window_t map_window(
+        const std::string& latin1_name, bool with_own_pid,
+        const std::vector<std::pair<const char*, std::string>>& properties = {}) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
         const xcb_window_t w = xcb_generate_id(conn_);
         xcb_create_window(conn_, XCB_COPY_FROM_PARENT, w, screen->root, 10, 10, 200, 100, 0,
@@ -120,6 +133,10 @@ protected:
                             sizeof wm_class, wm_class);
         xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             static_cast<uint32_t>(latin1_name.size()), latin1_name.data());
+        for (const auto& [name, value] : properties) {
+            xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, atom(name), atom("UTF8_STRING"), 8,
+                                static_cast<uint32_t>(value.size()), value.data());
+        }
         if (with_own_pid) {
             const uint32_t pid = static_cast<uint32_t>(::getpid());
             xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_PID"),
@@ -152,6 +169,31 @@ TEST_F(OwnWindowTest, TitleEndsAtTheFirstNul) {
     xcb_flush(conn_);
     std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
     EXPECT_EQ(desktop_.window_title(*front), "naïve");
+}
+
+TEST_F(OwnWindowTest, ApplicationIdPropertiesNameTheirEntry) {
+    const struct {
+        const char* property;
+        std::string value;
+        const char* expected;
+    } cases[] = {
+        {"_GTK_APPLICATION_ID", "org.xfce.mousepad", "org.xfce.mousepad"},
+        {"_KDE_NET_WM_DESKTOP_FILE", "kde4-okular", "kde4-okular"},
+        // No entry of that id: the entry that claims the class ("Probe") would win, but there is
+        // none, so the window's own word stands.
+        {"_GTK_APPLICATION_ID", "org.example.Probe", "org.example.Probe"},
+        // Too long to be an id: the class decides.
+        {"_GTK_APPLICATION_ID", std::string(300, 'a'), "probe"},
+    };
+    for (const auto& c : cases) {
+        const xcb_window_t w = map_window("app", false, {{c.property, c.value}});
+        auto front =
+            wait_for_front(desktop_, [&](const FrontWindow& f) { return f.app_id == c.expected; });
+        ASSERT_TRUE(front) << c.expected;
+        EXPECT_EQ(front->app_id, c.expected);
+        xcb_destroy_window(conn_, w);
+        xcb_flush(conn_);
+    }
 }
 
 TEST_F(OwnWindowTest, OwnWindowReportsOwnIdentifier) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "activity/activity_monitor.h"
+#include "activity/desktop_entries.h"
 #include "commands/dispatcher.h"
 #include "config/config_manager.h"
 #include "data_dir.h"
@@ -96,6 +97,7 @@ void register_state(ManagedState& state, const std::filesystem::path& data_dir) 
     state.manage(std::make_shared<GoalStateManager>(data_dir));
     state.manage(std::make_shared<PauseStateManager>(data_dir));
     state.manage(std::make_shared<DistractionSummaryManager>(data_dir));
+    state.manage(DesktopEntries::shared());
     const char* companion = std::getenv("PONDRIK_LLM");
     state.manage(companion != nullptr && *companion != '\0' ? LlmHelper::spawn(companion)
                                                             : LlmHelper::detached());

@@ -1,6 +1,7 @@
 // The categories the set-up pages offer, the user's own categories beside them,
 // and the names under which rule patterns are shown. Pure: shared by the main
 // module's pages and the Preferences tabs loaded on demand.
+import { LINUX_APP_NAMES } from "./linux-app-names.js";
 
 // What each work profile counts as flow and as tiring; onboarding and the Rules tab
 // describe the same profiles in their own words. "chatting" is a pet state, kept as it is.
@@ -58,7 +59,7 @@ export function uniqueCategoryId(candidate, config) {
     return null;
 }
 
-// Fragments of application ids (or bare words), first match wins.
+// Fragments of application ids (or bare words), first match wins; the Linux rows follow.
 export const APP_DISPLAY_NAMES = Object.freeze([
     ["com.microsoft.vscode", "VS Code"],
     ["cursor", "Cursor"],
@@ -104,6 +105,7 @@ export const APP_DISPLAY_NAMES = Object.freeze([
     ["com.figma.desktop", "Figma"],
     ["com.bohemiancoding.sketch3", "Sketch"],
     ["com.loom.desktop", "Loom"],
+    ...LINUX_APP_NAMES,
 ]);
 
 // Web domains of services, first match wins.

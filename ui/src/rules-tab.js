@@ -37,14 +37,14 @@ const SUB_TABS = [
 
 // Texts only: what the monitor knows without any rule of the user's.
 const BUILT_IN_DEFAULTS = [
-    ["Coding apps", "VS Code, Cursor, Xcode, iTerm2, Terminal, Warp, Hyper, Sublime Text, JetBrains, Zed, Neovide, Kitty, Ghostty, Claude, Windsurf, Replit, Lovable, v0, Bolt"],
-    ["Writing apps", "Notion, Linear, Obsidian, Bear, Apple Notes, Craft, Coda, Figma, Sketch"],
-    ["Reading apps", "Kindle, Apple Books, Reeder, NetNewsWire"],
+    ["Coding apps", "VS Code, Cursor, Xcode, iTerm2, Terminal, Warp, Hyper, Sublime Text, JetBrains, Zed, Neovide, Kitty, Ghostty, Claude, Windsurf, Replit, Lovable, v0, Bolt, VSCodium, Emacs, Geany, Kate, XTerm, GNOME Terminal, Konsole, Alacritty and other terminals"],
+    ["Writing apps", "Notion, Linear, Obsidian, Bear, Apple Notes, Craft, Coda, Figma, Sketch, Logseq, Typora, LibreOffice Writer, GNOME Notes, Text Editor, gedit, Mousepad, KWrite"],
+    ["Reading apps", "Kindle, Apple Books, Reeder, NetNewsWire, Foliate, Liferea"],
     ["Work chat apps", "Slack, Microsoft Teams"],
-    ["Personal chat apps", "Discord, Telegram, WhatsApp"],
+    ["Personal chat apps", "Discord, Telegram, WhatsApp, Signal"],
     ["Video conf apps", "Zoom, Google Meet, Microsoft Teams, FaceTime, Webex, Loom"],
     ["Social apps", "Twitter/X, Facebook, Instagram, Reddit"],
-    ["Email apps", "Apple Mail, Outlook, Gmail, Spark, Superhuman"],
+    ["Email apps", "Apple Mail, Outlook, Gmail, Spark, Superhuman, Thunderbird, Evolution, Geary, KMail"],
     ["Coding sites", "GitHub, GitLab, Replit, Lovable, v0, Bolt, StackBlitz, CodePen, CodeSandbox, Vercel, Netlify, Stack Overflow, Claude, Cursor"],
     ["Writing sites", "Notion, Obsidian, Coda, Linear, Google Docs, Quip, Dropbox Paper, Roam, Craft, Slite, Confluence, HackMD, Figma, FigJam, Canva, Miro, Asana, Monday, ClickUp, Trello, Basecamp, Airtable, Salesforce, HubSpot"],
     ["Reading sites", "Medium, Substack, Pocket, Readwise, Omnivore, Wikipedia, Feedly, Instapaper"],
@@ -156,7 +156,23 @@ function customCategoriesSection(config) {
     );
 }
 
-function patternRulesSection(config) {
+// An app rule's pattern under its table name, else the desktop's name for an application seen
+// lately whose identifier it is, else as it stands.
+function appRuleName(pattern, recentApps) {
+    const name = appDisplayName(pattern);
+    if (name !== pattern) return name;
+    return recentApps.find((a) => a.bundle_id === pattern && a.name)?.name ?? pattern;
+}
+
+// The identifiers of applications seen lately, offered while typing an app rule.
+function recentAppOptions(recentApps) {
+    const options = recentApps
+        .map((a) => `<option value="${h(a.bundle_id)}"${a.name ? ` label="${h(a.name)}"` : ""}></option>`)
+        .join("");
+    return `<datalist id="recent-app-ids">${options}</datalist>`;
+}
+
+function patternRulesSection(config, recentApps) {
     const kind = page.ruleList;
     const apps = config.app_rules ?? [];
     const sites = config.site_rules ?? [];
@@ -171,7 +187,7 @@ function patternRulesSection(config) {
         )
         .join("");
     const rules = kind === "site" ? sites : apps;
-    const displayName = kind === "site" ? siteDisplayName : appDisplayName;
+    const displayName = kind === "site" ? siteDisplayName : (pattern) => appRuleName(pattern, recentApps);
     const categories = categoriesWithCustom(config);
     const rows = rules.length
         ? rules
@@ -184,10 +200,12 @@ function patternRulesSection(config) {
               )
               .join("")
         : `<p class="settings-empty">${kind === "site" ? "No custom site rules yet." : "No custom app rules yet."}</p>`;
-    const placeholder = kind === "site" ? "URL pattern (e.g. figma.com)" : "Bundle ID (e.g. com.figma.desktop)";
+    const placeholder = kind === "site" ? "URL pattern (e.g. figma.com)" : "App ID (e.g. org.gnome.TextEditor)";
+    const suggestions = kind === "site" ? "" : ' list="recent-app-ids"';
     const add =
         `<div class="rule-add">` +
-        `<input type="text" data-field="rule-pattern" placeholder="${h(placeholder)}">` +
+        `<input type="text" data-field="rule-pattern" placeholder="${h(placeholder)}"${suggestions}>` +
+        (kind === "site" ? "" : recentAppOptions(recentApps)) +
         `<select data-field="rule-category">${options(categories, "coding")}</select>` +
         `<button type="button" class="rule-add-btn" data-action="add-rule">Add</button></div>`;
     const groups = BUILT_IN_DEFAULTS.map(
@@ -201,12 +219,12 @@ function patternRulesSection(config) {
         `<span class="defaults-note">your rules above take priority</span></summary>${groups}</details>`;
     return section(
         "Pattern Rules",
-        "Match an app's bundle ID or a website pattern. Your rules override built-in defaults.",
+        "Match an app's ID or a website pattern. Your rules override built-in defaults.",
         `<div class="rules-subtoggle">${toggle}</div><div class="rule-list">${rows}</div>${add}${defaults}`,
     );
 }
 
-function activitiesPanel(config) {
+function activitiesPanel(config, recentApps) {
     return [
         section(
             "Work Profile",
@@ -214,7 +232,7 @@ function activitiesPanel(config) {
             choiceCards("work-profile", WORK_PROFILES, config.work_profile ?? "builder", "mode-grid-3"),
         ),
         customCategoriesSection(config),
-        patternRulesSection(config),
+        patternRulesSection(config, recentApps),
         section(
             "Reset activities",
             RESET_HINT,
@@ -318,6 +336,14 @@ export async function buildRulesTab(container) {
     } catch {
         modelAvailable = false;
     }
+    // Only suggestions: without them the field takes what is typed.
+    let recentApps = [];
+    try {
+        const answer = await invoke("get_recent_apps");
+        recentApps = Array.isArray(answer) ? answer.filter((a) => typeof a?.bundle_id === "string") : [];
+    } catch (e) {
+        console.error("get_recent_apps failed:", e);
+    }
 
     const content = document.createElement("div");
     content.className = "settings-content rules-content";
@@ -328,7 +354,9 @@ export async function buildRulesTab(container) {
 
     function draw() {
         const panel =
-            page.subTab === "behavior" ? behaviorPanel(working, modelAvailable, deletedDays) : activitiesPanel(working);
+            page.subTab === "behavior"
+                ? behaviorPanel(working, modelAvailable, deletedDays)
+                : activitiesPanel(working, recentApps);
         scroll.innerHTML = `${tabBar()}<div class="rules-panel" data-panel="${page.subTab}">${panel}</div>`;
     }
 

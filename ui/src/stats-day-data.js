@@ -1,6 +1,7 @@
 // One local day of the day log as the statistics draw it, and what every
 // statistics chart shares: state sets, display names, colours, formats and the
 // floating tooltip. A day is built fresh on every load and never written back.
+import { LINUX_APP_NAMES, LINUX_BROWSER_IDS } from "./linux-app-names.js";
 import { invoke } from "./platform.js";
 
 export const PRODUCTIVE_STATES = new Set([
@@ -113,6 +114,7 @@ const STATS_APP_NAMES = [
     ["com.todoist.mac.Todoist", "Todoist"],
     ["com.apple.MobileSMS", "Messages"],
     ["com.apple.ScreenContinuity", "iPhone Mirroring"],
+    ...LINUX_APP_NAMES,
 ].map(([key, name]) => [key.toLowerCase(), name]);
 
 const STATS_BROWSERS = new Set([
@@ -121,7 +123,25 @@ const STATS_BROWSERS = new Set([
     "org.mozilla.firefox",
     "com.brave.browser",
     "company.thebrowser.browser",
+    ...LINUX_BROWSER_IDS,
 ]);
+
+// The names that the desktop's entries give identifiers no row above knows (null: none), as the
+// backend answered them; asked once per identifier while the page lives.
+const desktopNames = new Map();
+
+async function learnDesktopNames(bundleIds) {
+    const unknown = [...new Set(bundleIds)].filter((b) => typeof b === "string" && b && !desktopNames.has(b) && !statsAppRow(b));
+    if (!unknown.length) return;
+    try {
+        const answer = await invoke("get_app_names", { bundleIds: unknown });
+        for (const { bundle_id: id, name } of Array.isArray(answer) ? answer : []) {
+            if (typeof id === "string") desktopNames.set(id, typeof name === "string" && name ? name : null);
+        }
+    } catch (e) {
+        console.error("[stats] application names could not be read:", e);
+    }
+}
 
 const STATS_SITE_NAMES = new Map([
     ["x.com", "X"],
@@ -157,10 +177,16 @@ const OFFICE_SITE_NAMES = new Map([
     ["meet.google.com", "Google Meet"],
 ]);
 
-export function statsAppName(bundleId) {
+function statsAppRow(bundleId) {
     const lowered = String(bundleId).toLowerCase();
-    const row = STATS_APP_NAMES.find(([key]) => lowered === key || lowered.includes(key));
+    return STATS_APP_NAMES.find(([key]) => lowered === key || lowered.includes(key));
+}
+
+export function statsAppName(bundleId) {
+    const row = statsAppRow(bundleId);
     if (row) return row[1];
+    const desktopName = desktopNames.get(bundleId);
+    if (desktopName) return desktopName;
     const last = String(bundleId).slice(String(bundleId).lastIndexOf(".") + 1);
     return last.charAt(0).toUpperCase() + last.slice(1);
 }
@@ -493,6 +519,9 @@ export async function loadDayStats(time, now = new Date()) {
         records = (await invoke("get_sessions_for_date", { date: localDateKey(time) })) ?? [];
     } catch (e) {
         console.error(`[stats] day ${localDateKey(time)} could not be read:`, e);
+    }
+    if (Array.isArray(records)) {
+        await learnDesktopNames(records.filter((r) => r?.type === "activity").map((r) => r.bundle_id));
     }
     return buildDayStats(records, time, now);
 }

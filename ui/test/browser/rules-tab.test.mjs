@@ -92,6 +92,41 @@ test("rules tab: edits are saved whole, keeping what others stored", async (t) =
         await page.context().close();
     });
 
+    await t.test("the app field asks for an App ID and offers the applications seen lately", async () => {
+        const recent = [
+            { bundle_id: "org.xfce.mousepad", name: "Mousepad" },
+            { bundle_id: "org.example.Planner", name: "Example Planner" },
+            { bundle_id: 'odd"<id>', name: null },
+        ];
+        const config = { ...BASE_CONFIG, app_rules: [{ pattern: "org.example.Planner", category: "writing" }] };
+        const page = await openPrefsTab(rig, "rules", config, { answers: { llm_is_available: false, get_recent_apps: recent } });
+        await page.waitForSelector(".prefs-content .settings-content");
+        const field = page.locator("[data-field=rule-pattern]");
+        assert.match(await field.getAttribute("placeholder"), /^App ID \(e\.g\. org\.gnome\.TextEditor\)$/);
+        const offered = await page.evaluate(() => {
+            const list = document.getElementById(document.querySelector("[data-field=rule-pattern]").getAttribute("list"));
+            return [...list.options].map((o) => [o.value, o.getAttribute("label")]);
+        });
+        assert.deepEqual(offered, [
+            ["org.xfce.mousepad", "Mousepad"],
+            ["org.example.Planner", "Example Planner"],
+            ['odd"<id>', null],
+        ]);
+        // A rule on an identifier no table knows shows the desktop's name, the identifier beneath.
+        const row = page.locator(".rule-row", { hasText: "org.example.Planner" });
+        assert.equal(await row.locator(".rule-name").textContent(), "Example Planner");
+        await field.fill("org.xfce.mousepad");
+        await page.click("[data-action=add-rule]");
+        await waitForSaves(page, 1);
+        assert.deepEqual((await stored(page)).app_rules.at(-1), { pattern: "org.xfce.mousepad", category: "coding" });
+        assert.equal(await page.locator(".rule-row .rule-name").last().textContent(), "Mousepad");
+
+        // The site field offers none of them.
+        await page.click("[data-rules-list=site]");
+        assert.equal(await page.locator("[data-field=rule-pattern]").getAttribute("list"), null);
+        await page.context().close();
+    });
+
     await t.test("choosing a work profile saves its lists and announces them", async () => {
         const page = await rulesTab();
         await page.click(".mode-card:has(input[value=planner])");

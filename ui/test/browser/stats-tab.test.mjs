@@ -119,6 +119,43 @@ test("the tab opens at today and walks back to the fixture day, whose charts all
     await page.context().close();
 });
 
+test("Linux applications show under their own names, unknown ones under their desktop entry's", async () => {
+    const page = await rig.open("?view=preferences&tab=pet", { label: "ui-preferences", windows: ["main", "ui-preferences"] });
+    await page.waitForSelector(".picker-content");
+    await page.evaluate(answerFixture, { evilApp: EVIL_APP, evilIntent: EVIL_INTENT });
+    await page.evaluate(() => {
+        const pad = (n) => String(n).padStart(2, "0");
+        const d = new Date();
+        d.setDate(d.getDate() - 1);
+        const key = `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+        const at = (hhmm) => new Date(`${key}T${hhmm}:00`).toISOString();
+        const act = (hhmm, bundle_id, state) => ({ type: "activity", ts: at(hhmm), state, bundle_id, window_title: null, browser_url: null, music: false });
+        const records = [
+            act("09:00", "debian-xterm", "coding"),
+            act("09:05", "org.xfce.mousepad", "writing"),
+            act("09:09", "chromium", "browsing"),
+            act("09:12", "org.example.Planner", "idle"),
+            act("09:14", "gimp", "idle"),
+            act("09:15", null, "idle"),
+        ];
+        __fakePlatform.answer("get_sessions_for_date", ({ date }) => (date === key ? records : []));
+        __fakePlatform.answer("get_app_names", ({ bundleIds }) =>
+            bundleIds.map((id) => ({ bundle_id: id, name: id === "org.example.Planner" ? "Example Planner" : null })),
+        );
+    });
+    await page.click('.prefs-tab[data-tab="stats"]');
+    await page.waitForSelector(".stats-content .pk-stat-strip");
+    await page.click('.pk-nav-btn[aria-label="Previous"]');
+    await page.waitForFunction(() => document.querySelector(".pk-header-label").textContent === "Yesterday");
+    await page.waitForSelector(".pk-topapps-row");
+    const topApps = await page.evaluate(() => [...document.querySelectorAll(".pk-topapps-row .pk-topapps-name")].map((e) => e.textContent));
+    assert.deepEqual(topApps, ["XTerm", "Mousepad", "Chromium", "Example Planner", "Gimp"]);
+    // Only identifiers that no table names are asked about, each once.
+    const asked = await page.evaluate(() => __fakePlatform.argsOf("get_app_names").flatMap((a) => a.bundleIds));
+    assert.deepEqual([...new Set(asked)].sort(), ["gimp", "org.example.Planner"]);
+    await page.context().close();
+});
+
 test("the sunburst zooms into a wedge and back out through the centre and the breadcrumbs", async () => {
     const page = await statsTab();
     await page.click('.pk-nav-btn[aria-label="Previous"]');

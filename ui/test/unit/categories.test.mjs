@@ -11,10 +11,13 @@ import {
     siteDisplayName,
     ruleDisplayName,
 } from "../../src/categories.js";
+import { LINUX_APP_NAMES } from "../../src/linux-app-names.js";
 
 test("the tables hold every row once", () => {
     assert.equal(CATEGORY_CATALOGUE.length, 10);
-    assert.equal(APP_DISPLAY_NAMES.length, 44);
+    // 44 rows, then the Linux identifiers' rows.
+    assert.equal(APP_DISPLAY_NAMES.length, 44 + LINUX_APP_NAMES.length);
+    assert.deepEqual(APP_DISPLAY_NAMES[43], ["com.loom.desktop", "Loom"]);
     assert.equal(SITE_DISPLAY_NAMES.length, 63);
     for (const table of [APP_DISPLAY_NAMES, SITE_DISPLAY_NAMES]) {
         assert.equal(new Set(table.map(([key]) => key)).size, table.length);
@@ -110,6 +113,15 @@ test("display names of rule patterns", async (t) => {
         ["box.com", "box.com", "box.com", "box.com"],
         ["twitter.com", "Twitter/X", "twitter.com", "Twitter/X"],
         ["paper.dropbox.com", "paper.dropbox.com", "Dropbox Paper", "Dropbox Paper"],
+        // Linux identifiers; a specific terminal before the generic row.
+        ["org.xfce.mousepad", "Mousepad", "org.xfce.mousepad", "Mousepad"],
+        ["debian-xterm", "XTerm", "debian-xterm", "XTerm"],
+        ["org.gnome.Terminal", "GNOME Terminal", "org.gnome.Terminal", "GNOME Terminal"],
+        ["lxterminal", "LXTerminal", "lxterminal", "LXTerminal"],
+        ["qterminal", "Terminal", "qterminal", "Terminal"],
+        ["jetbrains-studio", "Android Studio", "jetbrains-studio", "Android Studio"],
+        ["chromium", "Chromium", "chromium", "Chromium"],
+        ["code", "code", "code", "code"],
     ];
     for (const [pattern, app, site, rule] of cases) {
         await t.test(pattern, () => {

@@ -253,6 +253,14 @@ test("display names", async (t) => {
         ["org.example.notes", null, "Notes"],
         ["org.example.my-app", null, "My-app"],
         ["gimp", null, "Gimp"],
+        // Linux identifiers: their rows, and browsers under the site's name.
+        ["debian-xterm", null, "XTerm"],
+        ["org.xfce.mousepad", null, "Mousepad"],
+        ["org.gnome.TextEditor", null, "Text Editor"],
+        ["chromium", null, "Chromium"],
+        ["chromium", "https://github.com/x", "GitHub"],
+        ["firefox-esr", "https://www.reddit.com/", "Reddit"],
+        ["thunderbird", null, "Thunderbird"],
         [null, "https://github.com", ""],
     ];
     for (const [bundle, url, want] of cases) {
@@ -303,6 +311,25 @@ test("loading days through the command", async (t) => {
         const days = await loadRecentDays(new Date(2026, 2, 30, 0, 30), 3, NOW);
         assert.deepEqual(days.map((d) => d.dateStr), ["2026-03-30", "2026-03-29", "2026-03-28"]);
         assert.deepEqual(fake.argsOf("get_sessions_for_date").map((a) => a.date), ["2026-03-30", "2026-03-29", "2026-03-28"]);
+    });
+    await t.test("identifiers no table names take the desktop's name once it answers", async () => {
+        fake.clear();
+        fake.answer("get_sessions_for_date", [act("10:00", "org.example.Planner"), act("10:05", "debian-xterm"), act("10:09", "org.example.odd")]);
+        fake.reject("get_app_names", "no desktop");
+        let s = await loadDayStats(DAY, NOW);
+        assert.deepEqual(s.activities.map((a) => a.app_name), ["Planner", "XTerm", "Odd"]);
+        fake.answer("get_app_names", ({ bundleIds }) =>
+            bundleIds.map((id) => ({ bundle_id: id, name: id === "org.example.Planner" ? "Example Planner" : null })),
+        );
+        s = await loadDayStats(DAY, NOW);
+        assert.deepEqual(s.activities.map((a) => a.app_name), ["Example Planner", "XTerm", "Odd"]);
+        // Asked about only what no row names; answered identifiers are not asked again.
+        assert.deepEqual(fake.argsOf("get_app_names").map((a) => a.bundleIds), [
+            ["org.example.Planner", "org.example.odd"],
+            ["org.example.Planner", "org.example.odd"],
+        ]);
+        await loadDayStats(DAY, NOW);
+        assert.equal(fake.argsOf("get_app_names").length, 2);
     });
 });
 
