@@ -48,19 +48,43 @@ std::optional<std::string> redacted_address(std::string_view url) {
         return std::nullopt;
     }
     rest.remove_prefix(scheme.size() + 3);
-    // The authority ends at the path, the query or the fragment; user information before an "@"
-    // (a password, a token) must never survive, and neither does the port.
-    rest = rest.substr(0, rest.find_first_of("/?#"));
+    // The authority ends at the path, the query or the fragment, and at a backslash, which
+    // browsers read as a slash; user information before an "@" (a password, a token) must never
+    // survive, and neither do the port or ";" parameters.
+    rest = rest.substr(0, rest.find_first_of("/?#\\"));
     if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) {
         rest.remove_prefix(at + 1);
     }
-    rest = trim_white_space(rest.substr(0, rest.find(':')));
-    if (rest.empty()) {
+    rest = trim_white_space(rest.substr(0, rest.find(';')));
+    std::string_view host;
+    if (rest.starts_with('[')) {
+        // An IPv6 literal keeps its brackets; only a port may follow it.
+        const std::size_t close = rest.find(']');
+        if (close == std::string_view::npos || close == 1 ||
+            rest.substr(1, close - 1).find_first_not_of("0123456789abcdef:.") !=
+                std::string_view::npos ||
+            (close + 1 < rest.size() && rest[close + 1] != ':')) {
+            return std::nullopt;
+        }
+        host = rest.substr(0, close + 1);
+    } else {
+        host = trim_white_space(rest.substr(0, rest.find(':')));
+        // Whatever else is in the way is no part of a host name: white space inside it, control
+        // characters, brackets, quotes.
+        for (const char c : host) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte <= 0x20 || byte == 0x7f ||
+                std::string_view("<>\"'`{}|^[]").find(c) != std::string_view::npos) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (host.empty()) {
         return std::nullopt;
     }
     std::string out;
-    out.reserve(scheme.size() + rest.size() + 4);
-    out.append(scheme).append("://").append(rest).append("/");
+    out.reserve(scheme.size() + host.size() + 4);
+    out.append(scheme).append("://").append(host).append("/");
     return out;
 }
 

@@ -38,8 +38,9 @@ private:
 };
 
 // What a redacted record keeps of an address: "scheme://host/", lower-cased, for http and https
-// only; none for any other scheme or when no host remains. Never any user information, port,
-// path, query or fragment.
+// only, an IPv6 host in its brackets; none for any other scheme or when no host remains, or the
+// host holds white space or other characters no host name has. Never any user information, port,
+// path, ";" parameters, query or fragment.
 std::optional<std::string> redacted_address(std::string_view url);
 
 // One sweep as of `today`: redacts the day files older than kRetentionDays and reports on standard
