@@ -1,10 +1,13 @@
 #include "data_dir.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+
+#include "fs/atomic_file.h"
 
 namespace pondrik {
 
@@ -16,6 +19,13 @@ std::optional<std::filesystem::path> absolute_env(const char* name) {
         return std::nullopt;
     }
     return std::filesystem::path(value);
+}
+
+// A real folder (not a link to one) of this user that no one else may enter.
+bool private_folder(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 07777) == 0700;
 }
 
 }  // namespace
@@ -44,17 +54,21 @@ std::optional<std::filesystem::path> resolve_data_dir() {
     return dir;
 }
 
+void remove_stale_temporary_files_of_data_dir(const std::filesystem::path& data_dir) {
+    remove_stale_temporary_files(data_dir);
+    remove_stale_temporary_files(data_dir / "sessions");
+}
+
 std::optional<std::filesystem::path> resolve_runtime_dir() {
-    auto runtime = absolute_env("XDG_RUNTIME_DIR");
-    if (!runtime) {
-        return std::nullopt;
+    // With a runtime folder that others may write to, another user could make ours first, or put
+    // a link in its place.
+    if (auto runtime = absolute_env("XDG_RUNTIME_DIR"); runtime && private_folder(*runtime)) {
+        std::filesystem::path ours = *runtime / kBundleId;
+        if ((::mkdir(ours.c_str(), 0700) == 0 || errno == EEXIST) && private_folder(ours)) {
+            return ours;
+        }
     }
-    // The runtime folder is the user's own; ours inside it is private too.
-    std::filesystem::path ours = *runtime / kBundleId;
-    if (::mkdir(ours.c_str(), 0700) != 0 && errno != EEXIST) {
-        return std::nullopt;
-    }
-    return ours;
+    return resolve_data_dir();
 }
 
 }  // namespace pondrik

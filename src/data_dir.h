@@ -16,9 +16,15 @@ std::optional<std::filesystem::path> data_dir_path();
 // is private to the user: an existing one is narrowed to 0700 as well.
 std::optional<std::filesystem::path> resolve_data_dir();
 
-// $XDG_RUNTIME_DIR/com.brightfen.pondrik, created (0700) when missing: a private place for files
-// that need not outlive the session. None when XDG_RUNTIME_DIR is unset or not absolute, or the
-// folder cannot be made.
+// Removes the temporary files that state files written at a crash left in the data directory and
+// its "sessions" folder. For the start, before anything writes there.
+void remove_stale_temporary_files_of_data_dir(const std::filesystem::path& data_dir);
+
+// A private place for files that need not outlive the session:
+// $XDG_RUNTIME_DIR/com.brightfen.pondrik, created (0700) when missing, used only when both it and
+// $XDG_RUNTIME_DIR are real folders (no links) of this user with mode 0700, so that no other user
+// can have made or replaced ours. Otherwise the data directory (resolve_data_dir). None when
+// neither can be had.
 std::optional<std::filesystem::path> resolve_runtime_dir();
 
 }  // namespace pondrik

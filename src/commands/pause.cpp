@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/command_call.h"
 #include "session_logger/session_logger.h"
 #include "time/clock.h"
 #include "time/local_time.h"
@@ -115,8 +116,15 @@ PauseStatus pause_status_at(std::int64_t paused_until, std::int64_t now) {
     return {false, std::nullopt};
 }
 
-void pause_tracking(AppHandle& app, std::optional<std::int64_t> until_secs) {
+Result<void> pause_tracking(AppHandle& app, std::optional<std::int64_t> until_secs) {
+    if (until_secs && !format_rfc3339_local(Instant{*until_secs, 0})) {
+        return Error{invalid_argument_error(
+            "pause_tracking", "untilSecs",
+            std::to_string(*until_secs) +
+                " is no time that can be written as a date (years 0000 to 9999)")};
+    }
     apply_pause(app, until_secs.has_value(), until_secs.value_or(0));
+    return {};
 }
 
 void resume_tracking(AppHandle& app) {

@@ -7,6 +7,7 @@
 #include "framework/app_handle.h"
 #include "json/record.h"
 #include "pause_state/pause_state.h"
+#include "result.h"
 
 // Pausing and resuming tracking, from the pages' commands and from the menus. Main thread.
 
@@ -41,7 +42,9 @@ struct PauseStatus {
 PauseStatus pause_status_at(std::int64_t paused_until, std::int64_t now);
 
 // The commands.
-void pause_tracking(AppHandle& app, std::optional<std::int64_t> until_secs);
+// A deadline that cannot be written as a local RFC 3339 time (outside the years 0000 to 9999, the
+// largest number among them, which stands for "until resumed") is refused and pauses nothing.
+Result<void> pause_tracking(AppHandle& app, std::optional<std::int64_t> until_secs);
 void resume_tracking(AppHandle& app);
 PauseStatus get_pause_state(PauseStateManager& pause);
 

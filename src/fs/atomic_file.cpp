@@ -1,5 +1,6 @@
 #include "fs/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +32,43 @@ bool write_all(int fd, std::string_view content) {
     return true;
 }
 
+// The name mkstemp gives write_file_atomically's temporary files: "." NAME ".tmp-" XXXXXX.
+bool temporary_file_name(std::string_view name) {
+    constexpr std::string_view kMarker = ".tmp-";
+    constexpr std::size_t kRandom = 6;
+    if (name.size() < 1 + 1 + kMarker.size() + kRandom || name.front() != '.') {
+        return false;
+    }
+    const std::string_view random = name.substr(name.size() - kRandom);
+    for (char c : random) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            return false;
+        }
+    }
+    return name.substr(name.size() - kRandom - kMarker.size(), kMarker.size()) == kMarker;
+}
+
 }  // namespace
+
+std::size_t remove_stale_temporary_files(const std::filesystem::path& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!temporary_file_name(entry->d_name)) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view content,
                                    const std::function<bool()>& before_rename) {

@@ -19,4 +19,9 @@ namespace pondrik {
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view content,
                                    const std::function<bool()>& before_rename = {});
 
+// Removes what write_file_atomically leaves when the process dies between creating its temporary
+// file and the rename: the regular files in `folder` named "." + a name + ".tmp-" + six letters or
+// digits. Anything else stays, links bearing such a name included. Answers how many went.
+std::size_t remove_stale_temporary_files(const std::filesystem::path& folder);
+
 }  // namespace pondrik

@@ -53,9 +53,10 @@ bool is_blank(std::string_view line) {
     return line.find_first_not_of(" \t\n\r\v\f") == std::string_view::npos;
 }
 
-// Reads a whole file through its descriptor, so that a folder named like a day file fails here.
+// Reads a whole file through its descriptor, so that a folder named like a day file fails here, and
+// so does a link.
 Result<std::string> read_day_file(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return Error{"open " + quote_path(path) + ": " + os_error_text(errno)};
     }
@@ -107,29 +108,6 @@ std::string redact_lines(std::string_view content, const UserConfig& config) {
     return out;
 }
 
-Result<void> write_whole(const fs::path& path, std::string_view content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return Error{"write " + quote_path(path) + ": " + os_error_text(errno)};
-    }
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int error = errno;
-            ::close(fd);
-            return Error{"write " + quote_path(path) + ": " + os_error_text(error)};
-        }
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::close(fd) != 0) {
-        return Error{"write " + quote_path(path) + ": " + os_error_text(errno)};
-    }
-    return {};
-}
-
 }  // namespace
 
 Result<std::uint64_t> SessionLogger::redact_logs_before(const CivilDate& cutoff,
@@ -168,14 +146,11 @@ Result<std::uint64_t> SessionLogger::redact_logs_before(const CivilDate& cutoff,
         if (!content) {
             return Error{content.error()};
         }
-        fs::path temporary = path;
-        temporary.replace_extension("jsonl.tmp");
-        if (Result<void> written = write_whole(temporary, redact_lines(*content, config));
+        // A unique temporary name, created exclusively, then renamed over the day file: a fixed
+        // name could be a planted link whose target the rewrite would overwrite.
+        if (Result<void> written = write_file_atomically(path, redact_lines(*content, config));
             !written) {
             return Error{written.error()};
-        }
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
-            return Error{"rename " + quote_path(temporary) + ": " + os_error_text(errno)};
         }
         ++count;
     }

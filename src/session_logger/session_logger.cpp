@@ -71,7 +71,8 @@ void read_lines(std::string_view text, std::vector<SessionRecord>& records) {
 // fails part way ends the reading with what came before it, rather than retrying it.
 std::vector<SessionRecord> read_day_records(const std::filesystem::path& path) {
     std::vector<SessionRecord> records;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // A link planted in the folder would make another file's lines the day's.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.ok()) {
         return records;
     }
@@ -134,12 +135,14 @@ bool ends_in_torn_line(int fd) {
     return ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
 }
 
+// Never through a link: one planted in the folder would have records appended to its target.
 int open_for_append(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kDayFileMode);
+    constexpr int kFlags = O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    const int fd = ::open(path.c_str(), O_RDWR | kFlags, kDayFileMode);
     if (fd >= 0 || errno != EACCES) {
         return fd;
     }
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kDayFileMode);
+    return ::open(path.c_str(), O_WRONLY | kFlags, kDayFileMode);
 }
 
 bool is_date_argument(std::string_view date) {

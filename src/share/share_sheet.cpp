@@ -10,10 +10,9 @@
 namespace pondrik {
 
 std::optional<std::filesystem::path> default_share_folder() {
-    if (auto runtime = resolve_runtime_dir())
-        return *runtime / "share";
-    if (auto data = resolve_data_dir())
-        return *data / "share";
+    // The session's private folder, else the data folder.
+    if (auto folder = resolve_runtime_dir())
+        return *folder / "share";
     return std::nullopt;
 }
 

@@ -100,6 +100,7 @@ ErrorText setup_app(ShellApp& app, std::shared_ptr<ActivityMonitor> monitor) {
         stop_startup(
             "failed to get app data dir: neither XDG_DATA_HOME nor HOME is an absolute path");
     }
+    remove_stale_temporary_files_of_data_dir(*data_dir);
     auto config = std::make_shared<ConfigManager>(*data_dir);
     app.state.manage(config);
     app.state.manage(std::make_shared<GoalStateManager>(*data_dir));

@@ -150,6 +150,22 @@ TEST(DispatchConfig, SetGetAndResetRoundTripTheFile) {
     EXPECT_EQ(read_user_config_text(read_file_text(config_file)).value(), UserConfig::defaults());
 }
 
+TEST(DispatchStart, StaleTemporaryStateFilesGo) {
+    Driver driver;
+    driver.run({R"({"cmd":"get_pause_state"})"});
+    const auto stale = driver.data_dir() / ".pause_state.json.tmp-Ab12Cd";
+    const auto stale_marker = driver.sessions_dir() / "..redacted_through.tmp-Ab12Cd";
+    std::filesystem::create_directories(driver.sessions_dir());
+    std::ofstream(stale) << "{";
+    std::ofstream(stale_marker) << "2026";
+    const auto kept = driver.data_dir() / "notes.tmp-Ab12Cd";
+    std::ofstream(kept) << "mine";
+    driver.run({R"({"cmd":"get_pause_state"})"});
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(stale_marker));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
 TEST(DispatchPause, IndefinitePauseThenResume) {
     // An absent and a null untilSecs both pause until resumed.
     for (const char* request :
@@ -181,8 +197,12 @@ TEST(DispatchPause, IndefinitePauseThenResume) {
 }
 
 TEST(DispatchPause, AnUnreadableDeadlinePausesNothing) {
-    for (const char* until :
-         {"1.5", "9223372036854775808", "-9223372036854775809", "\"soon\"", "true", "[]"}) {
+    // Unreadable numbers, and deadlines that no RFC 3339 time can write: past the year 9999 in
+    // local time (the driver runs in Berlin time, an hour ahead of UTC in December), before the
+    // year 0000, and the largest number, which would read as "until resumed".
+    for (const char* until : {"1.5", "9223372036854775808", "-9223372036854775809", "\"soon\"",
+                              "true", "[]", "9223372036854775807", "-9223372036854775808",
+                              "253402300800", "253402297200", "-62198755200"}) {
         SCOPED_TRACE(until);
         Driver driver;
         const Lines lines = driver.run(
@@ -194,11 +214,18 @@ TEST(DispatchPause, AnUnreadableDeadlinePausesNothing) {
         EXPECT_FALSE(std::filesystem::exists(driver.data_dir() / "pause_state.json"));
         EXPECT_TRUE(driver.all_day_lines().empty());
     }
-    // The extremes of the range are deadlines like any other.
-    Driver driver;
-    EXPECT_EQ(driver.run({R"({"cmd":"pause_tracking","args":{"untilSecs":-9223372036854775808}})"})
-                  .back(),
-              R"({"ok":null})");
+    // The last second of 9999 and the first of the year 1 in local time are deadlines like any
+    // other.
+    for (const char* until : {"253402293599", "-62135596800"}) {
+        SCOPED_TRACE(until);
+        Driver driver;
+        EXPECT_EQ(driver
+                      .run({std::string(R"({"cmd":"pause_tracking","args":{"untilSecs":)") + until +
+                            "}}"})
+                      .back(),
+                  R"({"ok":null})");
+        EXPECT_EQ(driver.all_day_lines().size(), 1u);
+    }
 }
 
 TEST(DispatchPause, TimedPauseCarriesItsLocalDeadline) {

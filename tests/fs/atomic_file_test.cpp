@@ -86,3 +86,46 @@ TEST_F(AtomicFileTest, MissingFolderIsAnOsError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StaleTemporaryFilesTest, OnlyRegularFilesOfTheTemporaryPatternGo) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("pondrik-stale-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "elsewhere");
+    auto touch = [&](const fs::path& p) { std::ofstream(p) << "x"; };
+    touch(dir / "elsewhere" / "target");
+    const char* gone[] = {".config.json.tmp-Ab12Cd", ".pause_state.json.tmp-000000",
+                          "..redacted_through.tmp-zZ9yY8"};
+    const char* kept[] = {"config.json",
+                          "config.json.tmp-Ab12Cd",    // not hidden
+                          ".config.json.tmp-Ab12C",    // five characters
+                          ".config.json.tmp-Ab12Cde",  // seven
+                          ".config.json.tmp-Ab_2Cd",   // not a letter or digit
+                          ".tmp-Ab12Cd",               // no name
+                          ".config.json.tmp-Ab12Cd.bak"};
+    for (const char* name : gone)
+        touch(dir / name);
+    for (const char* name : kept)
+        touch(dir / name);
+    // Bearing the name is not enough: a link (to a file or nowhere) and a folder stay, and so
+    // does what the link leads to.
+    fs::create_symlink(dir / "elsewhere" / "target", dir / ".goal_state.json.tmp-Link01");
+    fs::create_symlink(dir / "missing", dir / ".goal_state.json.tmp-Link02");
+    fs::create_directory(dir / ".goal_state.json.tmp-Fold01");
+
+    EXPECT_EQ(pondrik::remove_stale_temporary_files(dir), 3u);
+    for (const char* name : gone)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / name))) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(dir / ".goal_state.json.tmp-Link01"));
+    EXPECT_TRUE(fs::is_symlink(dir / ".goal_state.json.tmp-Link02"));
+    EXPECT_TRUE(fs::is_directory(dir / ".goal_state.json.tmp-Fold01"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "elsewhere" / "target"));
+    EXPECT_EQ(pondrik::remove_stale_temporary_files(dir / "missing"), 0u);
+    fs::remove_all(dir);
+}
+
+}  // namespace

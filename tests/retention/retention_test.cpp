@@ -56,23 +56,41 @@ TEST_P(RedactedAddressTest, KeepsSchemeAndHostOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, RedactedAddressTest,
-    ::testing::Values(AddressCase{"HTTPS://GitHub.COM:8443/Org/Repo?Tab=1", "https://github.com/"},
-                      AddressCase{"http://example.com", "http://example.com/"},
-                      AddressCase{"https://example.com?q=secret", "https://example.com/"},
-                      AddressCase{"https://example.com#token=abc", "https://example.com/"},
-                      AddressCase{"https://ana:hunter2@Host.example/p", "https://host.example/"},
-                      AddressCase{"https://a@b@c.example:80/", "https://c.example/"},
-                      AddressCase{"https://ana@example.com?x=@evil", "https://example.com/"},
-                      AddressCase{"https:// spaced.example /x", "https://spaced.example/"},
-                      AddressCase{"https://İNDEX.example/", "https://i\u0307ndex.example/"},
-                      AddressCase{"ftp://files.example.com/pub", std::nullopt},
-                      AddressCase{"file:///etc/passwd", std::nullopt},
-                      AddressCase{"example.com/path", std::nullopt},
-                      AddressCase{"https://", std::nullopt},
-                      AddressCase{"http:///path", std::nullopt},
-                      AddressCase{"https://?q=1", std::nullopt},
-                      AddressCase{"https://user@/x", std::nullopt},
-                      AddressCase{"https://  :443/", std::nullopt}));
+    ::testing::Values(
+        AddressCase{"HTTPS://GitHub.COM:8443/Org/Repo?Tab=1", "https://github.com/"},
+        AddressCase{"http://example.com", "http://example.com/"},
+        AddressCase{"https://example.com?q=secret", "https://example.com/"},
+        AddressCase{"https://example.com#token=abc", "https://example.com/"},
+        AddressCase{"https://ana:hunter2@Host.example/p", "https://host.example/"},
+        AddressCase{"https://a@b@c.example:80/", "https://c.example/"},
+        AddressCase{"https://ana@example.com?x=@evil", "https://example.com/"},
+        AddressCase{"https:// spaced.example /x", "https://spaced.example/"},
+        AddressCase{"https://İNDEX.example/", "https://i\u0307ndex.example/"},
+        AddressCase{"ftp://files.example.com/pub", std::nullopt},
+        AddressCase{"file:///etc/passwd", std::nullopt},
+        AddressCase{"example.com/path", std::nullopt}, AddressCase{"https://", std::nullopt},
+        AddressCase{"http:///path", std::nullopt}, AddressCase{"https://?q=1", std::nullopt},
+        AddressCase{"https://user@/x", std::nullopt}, AddressCase{"https://  :443/", std::nullopt},
+        // A backslash starts the path, as browsers read it.
+        AddressCase{"https://example.com\\secret/x", "https://example.com/"},
+        AddressCase{"https://example.com\\@evil.example/", "https://example.com/"},
+        // ";" parameters go, in the user information too.
+        AddressCase{"https://example.com;jsessionid=abc", "https://example.com/"},
+        AddressCase{"https://example.com:8080;sid=1/x", "https://example.com/"},
+        AddressCase{"https://ana:pa;ss@example.com/", "https://example.com/"},
+        // White space inside the host: no host at all.
+        AddressCase{"https://exa mple.com/", std::nullopt},
+        AddressCase{"https://example.com\tsecret/", std::nullopt},
+        AddressCase{"https://example.com\nsecret", std::nullopt},
+        AddressCase{"https://exa\"mple.com/", std::nullopt},
+        // IPv6 hosts keep their brackets and lose the port.
+        AddressCase{"https://[2001:DB8::1]:8443/x?q=1", "https://[2001:db8::1]/"},
+        AddressCase{"http://ana:pw@[::1]/", "http://[::1]/"},
+        AddressCase{"http://[::ffff:192.0.2.1]", "http://[::ffff:192.0.2.1]/"},
+        AddressCase{"https://[2001:db8::1/x", std::nullopt},
+        AddressCase{"https://[]/", std::nullopt},
+        AddressCase{"https://[secret.example]/", std::nullopt},
+        AddressCase{"https://[::1]secret/", std::nullopt}));
 
 // ---- one record ----
 
@@ -226,6 +244,31 @@ TEST_F(RetentionSweepTest, FailureStopsTheSweepAndKeepsTheMarker) {
     EXPECT_EQ(read_file_text(listed[3]), line);
     EXPECT_EQ(read_file_text(listed[4]), line);
     EXPECT_EQ(marker(), "2025-12-01");
+}
+
+TEST_F(RetentionSweepTest, RewriteGoesThroughNoPlantedLink) {
+    fs::create_directories(sessions());
+    const fs::path day = sessions() / "2026-01-05.jsonl";
+    write_file_text(day, kSecretLine);
+    // A link under the name a fixed temporary file would have, and the day file of another day
+    // as a link: the first must not lead the rewrite elsewhere, the second is refused.
+    write_file_text(root_ / "target.txt", "keep");
+    fs::create_symlink(root_ / "target.txt", sessions() / "2026-01-05.jsonl.tmp");
+    EXPECT_EQ(sweep("2026-03-31"), "[retention] redacted 1 day(s) of logs\n");
+    EXPECT_EQ(read_file_text(root_ / "target.txt"), "keep");
+    EXPECT_EQ(read_file_text(day).find("secret"), std::string::npos);
+    EXPECT_FALSE(fs::is_symlink(day));
+    for (const auto& entry : fs::directory_iterator(sessions())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "2026-01-05.jsonl" || name == "2026-01-05.jsonl.tmp" ||
+                    name == ".redacted_through")
+            << name;
+    }
+
+    fs::create_symlink(root_ / "target.txt", sessions() / "2026-03-01.jsonl");
+    const std::string report = sweep("2026-04-30");
+    EXPECT_NE(report.find("[retention] sweep failed: open"), std::string::npos) << report;
+    EXPECT_EQ(read_file_text(root_ / "target.txt"), "keep");
 }
 
 TEST_F(RetentionSweepTest, ReportsFoldersThatCannotBeRead) {

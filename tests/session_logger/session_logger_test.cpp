@@ -228,6 +228,22 @@ TEST_F(SessionLoggerTest, WriteOnlyDayFileIsStillAppendedTo) {
     EXPECT_EQ(logger.count_todays_pomodoros(), 1u);
 }
 
+TEST_F(SessionLoggerTest, PlantedLinkIsNeitherAppendedToNorRead) {
+    SessionLogger logger(root_);
+    const fs::path target = root_ / "target.txt";
+    const std::string line = R"({"type":"pause-end","ts":"2025-03-14T10:00:00+01:00"})"
+                             "\n";
+    write_file_text(target, line);
+    fs::create_symlink(target, logger.today_file());
+    ::testing::internal::CaptureStderr();
+    logger.append(pomodoro(1));
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read_file_text(target), line);
+    EXPECT_TRUE(fs::is_symlink(logger.today_file()));
+    EXPECT_TRUE(logger.read_records_for_date(today_local_date()).empty());
+    EXPECT_EQ(logger.count_todays_pomodoros(), 0u);
+}
+
 TEST_F(SessionLoggerTest, ClearDeletesRegularJsonlFilesOnly) {
     SessionLogger logger(root_);
     EXPECT_EQ(logger.clear_all_logs().value_or(99), 0u);

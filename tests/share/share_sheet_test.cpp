@@ -118,6 +118,7 @@ TEST(ShareFolderTest, PrivateRuntimeFolderElseTheDataFolder) {
     ::setenv("XDG_RUNTIME_DIR", (dir.path() / "run").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
     fs::create_directories(dir.path() / "run");
+    fs::permissions(dir.path() / "run", fs::perms::owner_all);  // as the session makes it
     EXPECT_EQ(default_share_folder(), dir.path() / "run/com.brightfen.pondrik/share");
     EXPECT_EQ(fs::status(dir.path() / "run/com.brightfen.pondrik").permissions(),
               fs::perms::owner_all);

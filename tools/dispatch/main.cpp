@@ -109,6 +109,7 @@ int run() {
         std::fputs("pondrik-dispatch: no data directory (set XDG_DATA_HOME or HOME)\n", stderr);
         return 1;
     }
+    remove_stale_temporary_files_of_data_dir(*data_dir);
     LineOut out;
     LineEvents events(out);
     ManagedState state;
