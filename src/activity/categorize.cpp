@@ -202,11 +202,15 @@ AppCategory categorize_app(std::string_view bundle_id,
     return categorize_lowered(to_lower(bundle_id), window_title, browser_url, config);
 }
 
+bool is_asleep(std::uint64_t idle_secs) {
+    return idle_secs >= kSleepAfterIdleSecs;
+}
+
 AnimationState determine_state(const std::optional<std::string>& bundle_id,
                                const std::optional<std::string>& window_title,
                                const std::optional<std::string>& browser_url, bool music,
                                std::uint64_t idle_secs, const UserConfig& config) {
-    if (idle_secs >= kSleepAfterIdleSecs) {
+    if (is_asleep(idle_secs)) {
         return AnimationState::Sleeping;
     }
     if (!bundle_id) {

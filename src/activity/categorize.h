@@ -25,6 +25,9 @@ AppCategory categorize_app(std::string_view bundle_id,
                            const std::optional<std::string>& window_title,
                            const std::optional<std::string>& browser_url, const UserConfig& config);
 
+// Whether this much time without input puts the pet to sleep whatever is in front.
+bool is_asleep(std::uint64_t idle_secs);
+
 // The pet's state for one observation; idle_secs is whole seconds since the last user input.
 AnimationState determine_state(const std::optional<std::string>& bundle_id,
                                const std::optional<std::string>& window_title,

@@ -123,13 +123,18 @@ void ActivityMonitorLoop::tick() {
         return;
     }
 
-    const Observation seen(reader_.get_frontmost_app());
+    Observation seen(reader_.get_frontmost_app());
     const UserConfig config = services_.config->get();
-    // Looked past as if not there: the pet keeps its state and no counter starts over.
-    if (seen.front && is_transparent_app(seen.front->bundle_id, config)) {
-        return;
-    }
     const std::uint64_t idle_secs = sources_.idle->idle_seconds();
+    if (seen.front && is_transparent_app(seen.front->bundle_id, config)) {
+        // Looked past as if not there: the pet keeps its state and no counter starts over. A user
+        // who walked away from such a window (Preferences left open) still falls asleep, so only
+        // its application is left out of the pass then.
+        if (!is_asleep(idle_secs)) {
+            return;
+        }
+        seen = Observation(std::nullopt);
+    }
     const bool music = sources_.music->is_music_playing();
     run_permission_steps(seen.front);
 

@@ -277,6 +277,44 @@ TEST_F(MonitorLoopTest, TransparentApplicationChangesAndResetsNothing) {
             R"(awareness-nudge {"label":"example.org","duration_mins":3,"pattern":"example.org"})"));
 }
 
+// Our own window (Preferences left open) and an application the user's rules ignore.
+class TransparentWindowTest : public MonitorLoopTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TransparentWindowTest, UserWhoWalkedAwayFallsAsleep) {
+    const char* app = GetParam();
+    configure([](UserConfig& c) { c.app_rules = {{"launcher", "ignore"}}; });
+    front(kTerminal, "make");
+    pass();
+    events();
+    const auto records_before = activity().size();
+
+    front(app, "Preferences");
+    desktop_->idle = 299;
+    pass(3);
+    EXPECT_THAT(events(), IsEmpty());
+    EXPECT_EQ(activity().size(), records_before);
+
+    desktop_->idle = 300;
+    pass();
+    EXPECT_THAT(events(), ElementsAre(R"(animation-state-changed {"state":"sleeping"})"));
+    ASSERT_EQ(activity().size(), records_before + 1);
+    EXPECT_EQ(activity().back().state, AnimationState::Sleeping);
+    EXPECT_EQ(activity().back().bundle_id, std::nullopt);
+    EXPECT_EQ(activity().back().window_title, std::nullopt);
+    pass(30);  // still away: a record every minute
+    EXPECT_EQ(activity().size(), records_before + 2);
+
+    // Back at the computer, still in the same window: looked past again.
+    desktop_->idle = 0;
+    pass(3);
+    EXPECT_THAT(events(), IsEmpty());
+    EXPECT_EQ(monitor_->current_state(), AnimationState::Sleeping);
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnOrIgnored, TransparentWindowTest,
+                         ::testing::Values("com.brightfen.pondrik", "my.launcher"));
+
 TEST_F(MonitorLoopTest, KnownSitesAreNeverOffered) {
     front(kChrome, "repo", "https://github.com/x/y");
     pass(120);
