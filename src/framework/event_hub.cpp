@@ -27,6 +27,11 @@ void EventHub::forget_window(const std::string& label) {
     listeners_.erase(label);
 }
 
+bool EventHub::listens(const std::string& label, const std::string& event) const {
+    auto window = listeners_.find(label);
+    return window != listeners_.end() && window->second.contains(event);
+}
+
 void EventHub::emit(std::string_view event, std::string payload_json) {
     MainThread::post([this, event = std::string(event), payload = std::move(payload_json)] {
         deliver_now(nullptr, event, payload);

@@ -25,6 +25,8 @@ public:
     void unlisten(const std::string& label, const std::string& event);
     // Drops every listener of a window (its page went away or navigated).
     void forget_window(const std::string& label);
+    // Main thread only. Whether the page of that window listens to the event.
+    bool listens(const std::string& label, const std::string& event) const;
 
     // Any thread.
     void emit(std::string_view event, std::string payload_json) override;

@@ -69,7 +69,8 @@ public:
     virtual ErrorText show(const std::string& label) = 0;  // without taking the focus
     virtual ErrorText hide(const std::string& label) = 0;
     virtual ErrorText focus(const std::string& label) = 0;
-    // close: as the user closing it; destroy: at once. Both remove the window.
+    // close: the page's own way out, so a page that hears of close requests is not asked again;
+    // destroy: at once. Both remove the window.
     virtual ErrorText close(const std::string& label) = 0;
     virtual ErrorText destroy(const std::string& label) = 0;
     // Top-left corner of the frame, physical pixels.

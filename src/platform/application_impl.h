@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/event_hub.h"
@@ -28,6 +29,11 @@ struct WebWindow {
     WebKitWebView* view = nullptr;
     WebKitUserContentManager* content = nullptr;
     bool ignore_cursor = false;
+    // Set when the page itself asked for the close: its page has already done what a close needs.
+    bool close_requested_by_page = false;
+    // Where the window stood when it was last hidden: GTK forgets an unmapped window's place and
+    // the window manager would put it wherever it puts new windows.
+    std::optional<std::pair<int, int>> hidden_at;
     // Tests only: lets this window show a page of another origin, to prove such pages get no
     // answers.
     bool allow_foreign_pages = false;

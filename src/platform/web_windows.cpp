@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 #include "framework/main_thread.h"
 #include "framework/schemes.h"
@@ -145,6 +146,19 @@ gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer data) {
     return FALSE;
 }
 
+// A close from the window manager or the title bar goes to a page that asked to hear of it, so
+// that the page leaves by its own way out (which then closes the window); other pages close at
+// once.
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    const std::string event = "window-close-requested:" + w->label;
+    if (w->close_requested_by_page || !w->owner->hub.listens(w->label, event)) {
+        return FALSE;
+    }
+    w->owner->hub.emit_to(w->label, event, "null");
+    return TRUE;
+}
+
 void apply_input_shape(WebWindow* w) {
     GdkWindow* gdk = gtk_widget_get_window(w->window);
     if (!gdk) {
@@ -252,6 +266,7 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         g_signal_connect(win, "focus-in-event", G_CALLBACK(on_focus_change), w);
         g_signal_connect(win, "focus-out-event", G_CALLBACK(on_focus_change), w);
         g_signal_connect(win, "realize", G_CALLBACK(on_realize), w);
+        g_signal_connect(win, "delete-event", G_CALLBACK(on_delete_event), w);
         g_signal_connect(win, "destroy", G_CALLBACK(on_destroy), w);
         impl_.menus.attach_accelerators(win);
         gtk_application_add_window(impl_.gtk_app, win);
@@ -330,27 +345,55 @@ ErrorText with_window(Application::Impl& impl, const std::string& label, F&& f) 
 
 }  // namespace
 
+namespace {
+
+// Shows a window again where it was hidden. The place is asked for before the window is mapped,
+// so that it appears there, and once more after, for a window manager that placed it anyway.
+void show_in_place(WebWindow* w) {
+    GtkWindow* win = GTK_WINDOW(w->window);
+    const auto place = std::exchange(w->hidden_at, std::nullopt);
+    if (place) {
+        gtk_window_move(win, place->first, place->second);
+    }
+    gtk_widget_show_all(w->window);
+    if (place) {
+        gtk_window_move(win, place->first, place->second);
+    }
+}
+
+}  // namespace
+
 ErrorText GtkWindows::show(const std::string& label) {
     return with_window(impl_, label, [](WebWindow* w) {
         gtk_window_set_focus_on_map(GTK_WINDOW(w->window), FALSE);
-        gtk_widget_show_all(w->window);
+        show_in_place(w);
     });
 }
 
 ErrorText GtkWindows::hide(const std::string& label) {
-    return with_window(impl_, label, [](WebWindow* w) { gtk_widget_hide(w->window); });
+    return with_window(impl_, label, [](WebWindow* w) {
+        if (gtk_widget_get_visible(w->window)) {
+            int x = 0, y = 0;
+            gtk_window_get_position(GTK_WINDOW(w->window), &x, &y);
+            w->hidden_at = std::make_pair(x, y);
+        }
+        gtk_widget_hide(w->window);
+    });
 }
 
 ErrorText GtkWindows::focus(const std::string& label) {
     return with_window(impl_, label, [](WebWindow* w) {
-        gtk_widget_show_all(w->window);
+        show_in_place(w);
         gtk_window_present_with_time(GTK_WINDOW(w->window), GDK_CURRENT_TIME);
         gtk_widget_grab_focus(GTK_WIDGET(w->view));
     });
 }
 
 ErrorText GtkWindows::close(const std::string& label) {
-    return with_window(impl_, label, [](WebWindow* w) { gtk_window_close(GTK_WINDOW(w->window)); });
+    return with_window(impl_, label, [](WebWindow* w) {
+        w->close_requested_by_page = true;
+        gtk_window_close(GTK_WINDOW(w->window));
+    });
 }
 
 ErrorText GtkWindows::destroy(const std::string& label) {

@@ -209,6 +209,26 @@ if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
         echo "$1" >&"${HOST[1]}"
         read -r -t 30 -u "${HOST[0]}" answer && [ "$answer" = clicked ] || fail "tray item \"$1\": ${answer:-no answer}"
     }
+    # Hidden and shown again, the pet comes back where it was: at its place, and where it was moved.
+    id=$(pet_window)
+    at() { # X Y: the pet window is shown there
+        local geometry X= Y=
+        geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || return 1
+        eval "$geometry"
+        [ "$X" = "$1" ] && [ "$Y" = "$2" ]
+    }
+    gone() { ! xdotool search --onlyvisible --name '^Pondrik$' 2>/dev/null | grep -qx "$id"; }
+    read -r _ _ area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
+    for place in "$((area_w - 260)) $((area_h - 260))" "200 150"; do
+        read -r px py <<<"$place"
+        xdotool windowmove "$id" "$px" "$py"
+        wait_for 15 at "$px" "$py" || fail "the pet window is not at $px,$py before hiding"
+        click "Hide"
+        wait_for 15 gone || fail "Hide left the pet window on screen"
+        click "Show"
+        wait_for 15 at "$px" "$py" ||
+            fail "shown again at $(xdotool getwindowgeometry "$id" | grep Position), not at $px,$py"
+    done
     click "For 15 Minutes"
     wait_for 15 has_record '"type":"pause-start","ts":"[^"]*","until":"' || fail "no timed pause-start record"
     until_secs=$(sed -n 's/.*"until_secs": *\([0-9]*\).*/\1/p' "$data/pause_state.json")

@@ -2,8 +2,12 @@
 // the pet window "main", the Preferences window on each of its tabs, onboarding and the intent and
 // classify prompts, as the window opener addresses them. Any page error, unhandled rejection or
 // security-policy violation in any window fails the run. Prints one line per check ("ok ..." or
-// "FAIL ...") and exits 0 when all passed.
+// "FAIL ...") and exits 0 when all passed. Once the intent prompt has shown, the harness closes it
+// through the window manager, as its title bar would, and checks that the pet page heard
+// "intent-closed" once.
 // Usage: ui_pages_harness (run on an X display; see tests/support/with-xvfb.sh)
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -37,6 +41,18 @@ constexpr const char* kErrorHook = R"JS(
   addEventListener('error', (e) =>
       report('page error', `${describe(e.error ?? e.message)} (${e.filename}:${e.lineno})`));
   addEventListener('unhandledrejection', (e) => report('unhandled rejection', describe(e.reason)));
+  // The names of the events delivered to the page, in order.
+  window.__delivered = [];
+  const host = (window.__PONDRIK__ ??= {});
+  let deliver = null;
+  Object.defineProperty(host, 'deliver', {
+    configurable: true,
+    get: () => (name, payload) => {
+      window.__delivered.push(name);
+      return deliver?.(name, payload);
+    },
+    set: (f) => { deliver = f; },
+  });
   document.addEventListener('securitypolicyviolation', (e) => {
     const expected = window.__probeViolations ?? {};
     if (expected[e.blockedURI] > 0) {
@@ -134,13 +150,84 @@ void check(bool ok, const std::string& what) {
     }
 }
 
+// Closing the intent prompt through the window manager, once it has shown.
+enum class IntentClose { waiting, asked, gone, done };
+
 struct Run {
     Application* app = nullptr;
     fs::path tmp;                                // removed before exiting
     std::map<std::string, Expectation> pending;  // by label
     int ticks = 0;
     int settle_ticks = 0;  // after the last screen showed: late errors still count
+    IntentClose intent_close = IntentClose::waiting;
+    int gone_ticks = 0;  // since the intent window went: a second "intent-closed" may follow
 };
+
+// What a pager or the title bar's close button does: asks the window manager, which asks the
+// window (WM_DELETE_WINDOW).
+void ask_window_manager_to_close(WebWindow* w) {
+    GdkWindow* gdk = gtk_widget_get_window(w->window);
+    Display* display = GDK_WINDOW_XDISPLAY(gdk);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = GDK_WINDOW_XID(gdk);
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // source: a pager, on the user's behalf
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+void on_intent_closed_count(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* run = static_cast<Run*>(data);
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    const int count = value ? jsc_value_to_int32(value) : -1;
+    if (value) {
+        g_object_unref(value);
+    }
+    if (run->intent_close != IntentClose::gone) {
+        return;
+    }
+    if (count > 1 || ++run->gone_ticks > 8) {  // 2 s for the event to arrive, or a second one
+        check(count == 1,
+              "closing the intent prompt through the window manager tells the pet "
+              "page once (\"intent-closed\" heard " +
+                  std::to_string(count) + " times)");
+        run->intent_close = IntentClose::done;
+    }
+}
+
+// The intent prompt is closed through the window manager once it has shown; then the pet page
+// must hear "intent-closed" exactly once.
+void step_intent_close(Run* run) {
+    Application::Impl& internals = run->app->internals();
+    WebWindow* intent = internals.find("ui-intent");
+    switch (run->intent_close) {
+        case IntentClose::waiting:
+            if (intent && !run->pending.contains("ui-intent")) {
+                ask_window_manager_to_close(intent);
+                run->intent_close = IntentClose::asked;
+            }
+            break;
+        case IntentClose::asked:
+            if (!intent) {
+                run->intent_close = IntentClose::gone;
+            }
+            break;
+        case IntentClose::gone:
+            if (WebWindow* pet = internals.find("main")) {
+                webkit_web_view_evaluate_javascript(
+                    pet->view, "window.__delivered.filter((n) => n === 'intent-closed').length", -1,
+                    nullptr, nullptr, nullptr, on_intent_closed_count, run);
+            }
+            break;
+        case IntentClose::done:
+            break;
+    }
+}
 
 void on_page_report(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
     const auto* label = static_cast<const std::string*>(data);
@@ -223,10 +310,20 @@ void on_probe(GObject* source, GAsyncResult* result, gpointer data) {
 
 gboolean tick(gpointer data) {
     auto* run = static_cast<Run*>(data);
-    bool settled = run->pending.empty() && ++run->settle_ticks > 8;  // 2 s
-    if (settled || ++run->ticks > 240) {                             // 60 s
+    step_intent_close(run);
+    bool settled = run->pending.empty() && run->intent_close == IntentClose::done &&
+                   ++run->settle_ticks > 8;  // 2 s
+    if (settled || ++run->ticks > 240) {     // 60 s
         for (const auto& [label, e] : run->pending) {
             check(false, label + " never showed its screen (" + e.url + ")");
+        }
+        if (run->intent_close != IntentClose::done) {
+            const char* why = run->intent_close == IntentClose::waiting ? "never tried"
+                              : run->intent_close == IntentClose::asked
+                                  ? "the window stayed"
+                                  : "the pet page's events could not be read";
+            check(false,
+                  std::string("the intent prompt closed through the window manager: ") + why);
         }
         std::error_code ignored;
         fs::remove_all(run->tmp, ignored);

@@ -42,11 +42,18 @@ async function routeClassify(params) {
 async function routeIntent(params) {
     document.body.classList.add("ui-mode");
     const { pomodoroNumber, elapsedSecs, state, kind } = parseIntentPayload(params.get("payload"));
+    // The pet's clocks stand still while this window is open, so every way out, the title bar and
+    // the window manager included, tells the pet page exactly once.
+    let closing = null;
+    const close = () =>
+        (closing ??= (async () => {
+            await emit("intent-closed").catch(() => {});
+            await currentWindow().close();
+        })());
+    await currentWindow()
+        .onCloseRequested(() => close())
+        .catch((e) => console.error("[main] intent window close requests not heard:", e));
     const { buildIntentPrompt } = await import("./intent-prompt.js");
-    const close = async () => {
-        await emit("intent-closed").catch(() => {});
-        await currentWindow().close();
-    };
     await buildIntentPrompt(pomodoroNumber, elapsedSecs, state, kind, close);
 }
 

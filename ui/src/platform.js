@@ -158,6 +158,19 @@ export class AppWindow {
     onFocusChanged(handler) {
         return listen(focusEventName(this.label), handler);
     }
+    /**
+     * While a handler is registered, closing the window from its title bar or the window manager
+     * only calls handler({event, payload}); the page then leaves by its own way, which ends with
+     * close() or destroy(). @returns {Promise<() => void>} unlisten
+     */
+    onCloseRequested(handler) {
+        return listen(closeRequestEventName(this.label), handler);
+    }
+}
+
+/** Name of the event by which the program hands a window's close request to its page. */
+function closeRequestEventName(label) {
+    return `window-close-requested:${label}`;
 }
 
 /** Name of the event by which the program reports a window's focus changes. */

@@ -100,9 +100,8 @@ test("the classify window shows its domain as text, and unknown without one", as
     }
 });
 
-test("the intent prompt's close tells the pet page before the window closes", async () => {
-    const page = await rig.open("?view=intent&payload=1%3A5%3Acoding%3Afocus", { label: "ui-intent", windows: ["main", "ui-intent"] });
-    await page.click("#intent-skip");
+// The intent window went by the page's own way out, once: "intent-closed", then the close.
+async function expectClosedOnce(page) {
     await page.waitForFunction(() => !__fakePlatform.windows.includes("ui-intent"));
     const calls = await page.evaluate(() =>
         __fakePlatform.calls.filter((c) => /emit|close|destroy/.test(c.cmd)).map((c) => [c.cmd, c.args.event ?? c.args.label]),
@@ -111,6 +110,26 @@ test("the intent prompt's close tells the pet page before the window closes", as
         ["plugin:event|emit", "intent-closed"],
         ["plugin:window|close", "ui-intent"],
     ]);
+}
+
+test("the intent prompt's close tells the pet page before the window closes", async () => {
+    const page = await rig.open("?view=intent&payload=1%3A5%3Acoding%3Afocus", { label: "ui-intent", windows: ["main", "ui-intent"] });
+    await page.click("#intent-skip");
+    await expectClosedOnce(page);
+    await page.context().close();
+});
+
+test("closing the intent window from its title bar or the window manager tells the pet page once", async () => {
+    const page = await rig.open("?view=intent&payload=1%3A5%3Acoding%3Afocus", { label: "ui-intent", windows: ["main", "ui-intent"] });
+    await page.waitForSelector("#intent-prompt");
+    // Two quick clicks on the close button, then the page's own way out on top.
+    const heard = await page.evaluate(() => [
+        __fakePlatform.emit("window-close-requested:ui-intent"),
+        __fakePlatform.emit("window-close-requested:ui-intent"),
+    ]);
+    assert.deepEqual(heard, [true, true]);
+    await page.click("#intent-skip").catch(() => {});
+    await expectClosedOnce(page);
     await page.context().close();
 });
 
