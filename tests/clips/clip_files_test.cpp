@@ -1,14 +1,19 @@
 // The pet page finds a clip for every name its clip player can ask for, for every animal, in the
-// build tree's resource folder, and a picture for every animal of the picker.
+// build tree's resource folder, and a picture for every animal of the picker. Every frame keeps its
+// drawing inside the part of the pet window that stays on screen at the window's default place.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activity/animation_state.h"
@@ -117,6 +122,51 @@ bool is_quicktime_png(const fs::path& file) {
            all.find("stsd") != std::string::npos && all.find("png ") != std::string::npos;
 }
 
+// The PNG images inside a file, in order (each from its signature to the end of its IEND chunk).
+std::vector<std::string> png_frames(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    std::vector<std::string> frames;
+    for (std::size_t at = all.find(signature); at != std::string::npos;
+         at = all.find(signature, at + 1)) {
+        std::size_t pos = at + signature.size();
+        while (pos + 12 <= all.size()) {
+            const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(all[i]); };
+            const std::size_t length = std::size_t{byte(pos)} << 24 |
+                                       std::size_t{byte(pos + 1)} << 16 |
+                                       std::size_t{byte(pos + 2)} << 8 | byte(pos + 3);
+            const bool end = all.compare(pos + 4, 4, "IEND") == 0;
+            pos += 12 + length;
+            if (end) {
+                frames.push_back(all.substr(at, pos - at));
+                break;
+            }
+        }
+    }
+    return frames;
+}
+
+struct Rgba {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+std::optional<Rgba> decode(const std::string& png) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    Rgba out{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(ClipNames, FollowThePlayersNamingRules) {
@@ -167,6 +217,37 @@ TEST(ClipFiles, NoClipThatNothingAsksFor) {
             const auto file = entry.path().filename();
             EXPECT_EQ(file.extension(), ".mov") << animal.id << "/" << file.string();
             EXPECT_TRUE(names.count(file.stem().string())) << animal.id << "/" << file.string();
+        }
+    }
+}
+
+// At its default place the 300-pixel pet window reaches 40 pixels past the screen's right and
+// bottom edges: no frame may draw a pixel that reaches into that strip.
+TEST(ClipFiles, DrawOnlyWhereTheWindowStaysOnScreen) {
+    for (const auto& animal : kAnimals) {
+        for (const auto& entry : fs::directory_iterator(kResources / "videos" / animal.id)) {
+            const std::string clip =
+                std::string(animal.id) + "/" + entry.path().filename().string();
+            const auto frames = png_frames(entry.path());
+            ASSERT_FALSE(frames.empty()) << clip;
+            for (std::size_t f = 0; f < frames.size(); ++f) {
+                const auto image = decode(frames[f]);
+                ASSERT_TRUE(image) << clip << " frame " << f;
+                // Pixel columns and rows from here on reach past 260 of the window's 300 pixels.
+                const std::uint32_t limit = image->width * 260 / 300;
+                std::optional<std::pair<std::uint32_t, std::uint32_t>> strayed;
+                for (std::uint32_t y = 0; y < image->height && !strayed; ++y) {
+                    for (std::uint32_t x = 0; x < image->width && !strayed; ++x) {
+                        const bool drawn = image->pixels[(y * image->width + x) * 4 + 3] != 0;
+                        if (drawn && (x >= limit || y >= limit)) {
+                            strayed = {x, y};
+                        }
+                    }
+                }
+                ASSERT_FALSE(strayed)
+                    << clip << " frame " << f << " draws at " << strayed->first << ","
+                    << strayed->second << " of " << image->width << "x" << image->height;
+            }
         }
     }
 }

@@ -7,6 +7,8 @@ program=$1
 probe=$2
 # A stand-in tray on the session bus that clicks items of the tray icon's menu by label.
 tray_host=$3
+# Reads what the screen shows in a rectangle.
+screen_probe=$4
 tmp=$(mktemp -d)
 pid= term=
 cleanup() {
@@ -96,9 +98,17 @@ expect_exit() { # status
 }
 
 # --- The pet window at the bottom-right corner of the work area, above others, on all desktops.
+# The window manager announces the work area a little after itself.
+for _ in $(seq 100); do
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q ' = ' && break
+    sleep 0.1
+done
+read -r _ _ area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
+# The part of the window left on screen at its place, as it looks before the program starts.
+on_screen=($((area_w - 260)) $((area_h - 260)) 260 260)
+"$screen_probe" save "$tmp/desktop.rgb" "${on_screen[@]}" || fail "cannot read the screen"
 start window '{"llm_enabled": false}'
 id=$(pet_window)
-read -r _ _ area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
 # The window reaches 40 pixels past the corner (scale 1); the placement follows the mapping.
 X= Y=
 placed() {
@@ -111,6 +121,23 @@ wait_for 15 placed || fail "pet window at $X,$Y, work area ${area_w}x${area_h}"
 state=$(xprop -id "$id" _NET_WM_STATE)
 [[ $state == *_NET_WM_STATE_ABOVE* ]] || fail "the pet window is not above others: $state"
 [[ $(xprop -id "$id" _NET_WM_DESKTOP) == *4294967295* ]] || fail "the pet window is not on all desktops"
+# What the pet draws there (the egg hatching, then the pet) keeps clear of the screen's edges, so
+# nothing of it is cut off by them: over three seconds of drawing, no pixel of it reaches the last
+# column or row of the screen.
+box=none
+pet_drawn() { box=$("$screen_probe" drawn "$tmp/desktop.rgb" "${on_screen[@]}") && [ "$box" != none ]; }
+wait_for 30 pet_drawn || fail "nothing drawn in the pet window's place"
+right=0 bottom=0
+for _ in $(seq 15); do
+    read -r _ _ x1 y1 <<<"$box"
+    [ "$x1" -gt "$right" ] && right=$x1
+    [ "$y1" -gt "$bottom" ] && bottom=$y1
+    sleep 0.2
+    box=$("$screen_probe" drawn "$tmp/desktop.rgb" "${on_screen[@]}")
+    [ "$box" = none ] && box="0 0 0 0"
+done
+[ "$right" -lt $((area_w - 1)) ] && [ "$bottom" -lt $((area_h - 1)) ] ||
+    fail "the pet reaches the screen's edge: drawn up to $right,$bottom on a ${area_w}x${area_h} screen"
 # With the language-model link turned off, its two lines stand first, in this order.
 first=$(grep -m2 '^\[llm\]' "$run/err")
 [ "$first" = '[llm] disabled in user config

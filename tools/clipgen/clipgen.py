@@ -34,15 +34,24 @@ INTO_FLOW_FRAMES = 8
 HELLO_FRAMES = 16
 HATCHING_FRAMES = 30
 PICTURE_SIZE = 256
+# At its default place the pet window reaches 40 of its 300 pixels past the screen's right and bottom
+# edges, so a clip draws everything into the top-left part of its frame that stays on screen, with two
+# window pixels to spare for the smoothing of the scale-up.
+VISIBLE = 258 / 300
 
 CROWN = {"alligator": (-8, -12, 30), "honey-badger": (-4, -6, 30), "capybara": (0, -6, 34),
          "lobster": (0, -4, 28)}
 
 
-def new_frame(size):
+def new_frame(size, fit=1.0):
+    """A frame of `size` pixels on which the drawing's 200 units of width and height fill the top-left
+    `fit` of each side."""
     surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
     c = cairo.Context(surface)
-    c.scale(size / 200, size / 200)
+    c.scale(size * fit / 200, size * fit / 200)
+    # What reaches past the drawing's square stays cut off, as the frame's edge cuts it at fit 1.
+    c.rectangle(0, 0, 200, 200)
+    c.clip()
     return surface, c
 
 
@@ -233,8 +242,8 @@ def frames_for(animal, clip):
     return list(transition_frames(animal, clip))
 
 
-def render(animal, frame, size):
-    surface, c = new_frame(size)
+def render(animal, frame, size, fit=1.0):
+    surface, c = new_frame(size, fit)
     if frame[0] == "hatch":
         paint_hatching(c, animal, frame[1])
     else:
@@ -276,7 +285,7 @@ def make_clip(job):
     out, animal_name, names = job
     animal = A.ANIMALS[animal_name]
     clip = clipnames.all_clips()[names[0]]
-    pngs = [surface_png(render(animal, f, SIZE)) for f in frames_for(animal, clip)]
+    pngs = [surface_png(render(animal, f, SIZE, VISIBLE)) for f in frames_for(animal, clip)]
     data = quicktime.movie(quantize(pngs), FPS)
     for name in names:
         with open(os.path.join(out, "videos", animal_name, name + ".mov"), "wb") as f:

@@ -8,6 +8,10 @@ import { isFlowState, isTimedState } from "./pet-states.js";
 import { BREAK_SECS } from "./pomodoro-cycle.js";
 
 export const CANVAS_SIZE = 300;
+// At its default place the window reaches this far past the screen's right and
+// bottom edges; the clips keep the pet out of that strip, and so does the bubble.
+const OVERHANG = 40;
+const VISIBLE_SIZE = CANVAS_SIZE - OVERHANG;
 const MARGIN = 50;
 export const POWER_BAR_PERIOD_SECS = 300;
 const FLOW_SWIRL_AFTER_SECS = 600;
@@ -22,7 +26,9 @@ const NAME_BASE_PX = 13;
 const NAME_MIN_PX = 9;
 const NAME_MAX_WIDTH = 72;
 
-const BUBBLE = Object.freeze({ font: "12px system-ui, sans-serif", maxWidth: 240, maxLines: 3, lineHeight: 16, padX: 10, padY: 12, top: 24, radius: 8 });
+// Centred over the pet, in the middle of the visible part: the widest bubble
+// (240 px of text and its padding) just fills it.
+const BUBBLE = Object.freeze({ font: "12px system-ui, sans-serif", maxWidth: 240, maxLines: 3, lineHeight: 16, padX: 10, padY: 12, top: 24, radius: 8, centre: VISIBLE_SIZE / 2 });
 
 const ELLIPSIS = "…";
 
@@ -298,14 +304,15 @@ export class PetRenderer {
         const widest = Math.max(...lines.map(measure));
         const width = Math.min(widest, BUBBLE.maxWidth) + 2 * BUBBLE.padX;
         const height = lines.length * BUBBLE.lineHeight + BUBBLE.padY;
-        const left = CANVAS_SIZE / 2 - width / 2;
+        const centre = BUBBLE.centre;
+        const left = centre - width / 2;
         const top = BUBBLE.top;
 
         fillRoundedRect(ctx, "rgba(0, 0, 0, 0.7)", left, top, width, height, BUBBLE.radius);
         ctx.beginPath();
-        ctx.moveTo(144, top + height);
-        ctx.lineTo(150, top + height + 8);
-        ctx.lineTo(156, top + height);
+        ctx.moveTo(centre - 6, top + height);
+        ctx.lineTo(centre, top + height + 8);
+        ctx.lineTo(centre + 6, top + height);
         ctx.closePath();
         ctx.fill();
 
@@ -313,7 +320,7 @@ export class PetRenderer {
         ctx.textAlign = "center";
         ctx.textBaseline = "middle";
         const firstY = top + height / 2 - ((lines.length - 1) * BUBBLE.lineHeight) / 2;
-        lines.forEach((line, m) => ctx.fillText(line, CANVAS_SIZE / 2, firstY + m * BUBBLE.lineHeight));
+        lines.forEach((line, m) => ctx.fillText(line, centre, firstY + m * BUBBLE.lineHeight));
         resetTextAlignment(ctx);
     }
 }

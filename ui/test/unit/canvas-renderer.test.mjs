@@ -205,7 +205,7 @@ test("speech bubble", async (t) => {
         assert.equal(fitWithEllipsis("ab cd", 24, measure), "ab…", "trailing space goes before the ellipsis");
     });
 
-    await t.test("drawn centred above the pet, wrapped once per text", () => {
+    await t.test("drawn centred above the pet, inside the part of the window left on screen, wrapped once per text", () => {
         const { ctx, renderer } = rig();
         const text = "Morning! Let's make it a good one today and then some more words here";
         let measured = 0;
@@ -217,13 +217,26 @@ test("speech bubble", async (t) => {
         assert.equal(lines.length, 2);
         const body = ctx.of("fill")[0];
         const width = Math.max(...lines.map(measure)) + 20;
-        assert.deepEqual([body.style, body.x, body.y, body.w, body.h], ["rgba(0, 0, 0, 0.7)", 150 - width / 2, 24, width, 44]);
+        assert.deepEqual([body.style, body.x, body.y, body.w, body.h], ["rgba(0, 0, 0, 0.7)", 130 - width / 2, 24, width, 44]);
         const tail = ctx.of("fill")[1];
-        assert.deepEqual([tail.x, tail.y, tail.w, tail.h], [144, 68, 12, 8]);
-        assert.deepEqual(ctx.of("fillText").map((l) => [l.x, l.y, l.style]), [[150, 38, "#ffffff"], [150, 54, "#ffffff"]]);
+        assert.deepEqual([tail.x, tail.y, tail.w, tail.h], [124, 68, 12, 8]);
+        assert.deepEqual(ctx.of("fillText").map((l) => [l.x, l.y, l.style]), [[130, 38, "#ffffff"], [130, 54, "#ffffff"]]);
         measured = 0;
         renderer.drawSpeechBubble(text);
         assert.equal(measured, lines.length, "a repaint measures only the lines");
         assert.ok(firstCount > lines.length);
+    });
+
+    await t.test("the widest bubbles stay clear of the 40 px that overhang the screen", () => {
+        for (const text of ["x".repeat(80), Array.from({ length: 60 }, (_, i) => `word${i}`).join(" ")]) {
+            const { ctx, renderer } = rig();
+            renderer.drawSpeechBubble(text);
+            const [body, tail] = ctx.of("fill");
+            assert.equal(body.w, 260, text);
+            for (const shape of [body, tail]) {
+                assert.ok(shape.x >= 0 && shape.x + shape.w <= 260, `${text}: ${shape.x}..${shape.x + shape.w}`);
+                assert.ok(shape.y + shape.h <= 260);
+            }
+        }
     });
 });
