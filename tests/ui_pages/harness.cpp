@@ -200,14 +200,16 @@ void on_intent_closed_count(GObject* source, GAsyncResult* result, gpointer data
     }
 }
 
-// The intent prompt is closed through the window manager once it has shown; then the pet page
-// must hear "intent-closed" exactly once.
+// The intent prompt is closed through the window manager once it has shown and the pet page
+// listens; then the pet page must hear "intent-closed" exactly once.
 void step_intent_close(Run* run) {
     Application::Impl& internals = run->app->internals();
     WebWindow* intent = internals.find("ui-intent");
     switch (run->intent_close) {
         case IntentClose::waiting:
-            if (intent && !run->pending.contains("ui-intent")) {
+            // In use, the pet page has long started (and listens) when a prompt closes.
+            if (intent && !run->pending.contains("ui-intent") &&
+                internals.hub.listens("main", "intent-closed")) {
                 ask_window_manager_to_close(intent);
                 run->intent_close = IntentClose::asked;
             }
