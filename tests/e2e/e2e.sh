@@ -11,8 +11,10 @@ tray_host=$3
 screen_probe=$4
 tmp=$(mktemp -d)
 pid= term=
+apps=()
 cleanup() {
     [ -n "$term" ] && kill "$term" 2>/dev/null
+    [ -n "${apps[*]:-}" ] && kill "${apps[@]}" 2>/dev/null
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     rm -rf "$tmp"
 }
@@ -222,6 +224,61 @@ wait_for 10 has_record '"type":"activity".*"state":"coding"' || fail "no coding 
 ! has_record '"bundle_id":"com\.brightfen\.pondrik"' || fail "the program's own window was logged"
 kill "$term" 2>/dev/null
 term=
+quit
+
+# --- Applications in front are recorded under their own identifiers (their desktop entries' ids),
+# with the states the built-in groups give: xterm coding, Mousepad (a text editor) writing,
+# Chromium browsing. Then, in a run whose rules name Mousepad's identifier, the rule decides.
+# bring_to_front NAME: activates the visible window whose title matches NAME (grep -E).
+bring_to_front() {
+    local w
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$w" ] || return 1
+    xdotool windowactivate "$w" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]
+}
+# in_front NAME PATTERN: the window NAME is kept in front until a record matching PATTERN follows.
+front_and_recorded() { bring_to_front "$1" && has_record "$2"; }
+in_front() {
+    wait_for 30 front_and_recorded "$1" "$2" || fail "no record $2 for \"$1\": $(tail -n 3 "$data"/sessions/*.jsonl)"
+}
+shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+start_apps() {
+    HOME="$run/home" mousepad --disable-server "$run/notes.txt" >"$run/mousepad.log" 2>&1 &
+    apps+=($!)
+    HOME="$run/home" chromium --no-sandbox --no-first-run --no-default-browser-check --disable-gpu \
+        --password-store=basic --user-data-dir="$run/home/chromium" about:blank >"$run/chromium.log" 2>&1 &
+    apps+=($!)
+    # Each takes the focus when it comes up; the test hands it round only once all are there.
+    wait_for 60 shown 'notes\.txt - Mousepad$' || fail "Mousepad did not come up: $(cat "$run/mousepad.log")"
+    wait_for 60 shown 'Chromium$' || fail "Chromium did not come up: $(tail -n 5 "$run/chromium.log")"
+}
+stop_apps() {
+    kill "${apps[@]}" "$term" 2>/dev/null
+    wait "${apps[@]}" "$term" 2>/dev/null
+    apps=() term=
+}
+start identity '{"llm_enabled": false}'
+mkdir -p "$run/home" && touch "$run/notes.txt"
+pet_window >/dev/null
+wait_for 60 onboarding_active || fail "the onboarding window did not come up in front"
+xterm -title e2e-terminal -e sleep 120 &
+term=$!
+start_apps
+in_front '^e2e-terminal$' '"state":"coding","bundle_id":"[^"]*xterm"'
+in_front 'notes\.txt - Mousepad$' '"state":"writing","bundle_id":"org\.xfce\.mousepad"'
+in_front 'Chromium$' '"state":"browsing","bundle_id":"chromium"'
+! has_record '"bundle_id":"com\.' || fail "a stand-in identifier was logged: $(grep -h '"bundle_id":"com\.' "$data"/sessions/*.jsonl | head -n 3)"
+stop_apps
+quit
+prepare identity-rule '{"llm_enabled": false, "app_rules": [{"pattern": "mousepad", "category": "reading"}]}'
+mkdir -p "$run/home" && touch "$run/notes.txt"
+launch
+pet_window >/dev/null
+wait_for 60 onboarding_active || fail "the onboarding window did not come up in front"
+start_apps
+in_front 'notes\.txt - Mousepad$' '"state":"reading","bundle_id":"org\.xfce\.mousepad"'
+stop_apps
 quit
 
 # --- A pause preset chosen from the tray menu, then Quit from it. Needs a session bus.
