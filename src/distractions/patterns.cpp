@@ -21,9 +21,21 @@ constexpr std::uint64_t kMinSourceSecs = 60;
 constexpr std::size_t kTopSources = 5;
 
 // Browsers whose recorded address names the site, whatever the user's own browser list says.
-constexpr std::array<std::string_view, 5> kSiteBrowsers = {
-    "com.apple.safari", "com.google.chrome", "com.brave.browser", "org.mozilla.firefox",
-    "company.thebrowser.browser"};
+constexpr auto kSiteBrowsers = std::to_array<std::string_view>({
+    "com.apple.safari",            // Safari
+    "com.google.chrome",           // Chrome
+    "com.brave.browser",           // Brave
+    "org.mozilla.firefox",         // Firefox
+    "company.thebrowser.browser",  // Arc
+    // The same browsers under their Linux identifiers.
+    "chromium",               // Chromium
+    "chromium-browser",       // Chromium (older packages)
+    "org.chromium.chromium",  // Chromium (Flatpak)
+    "google-chrome",          // Chrome
+    "brave-browser",          // Brave
+    "firefox",                // Firefox
+    "firefox-esr",            // Firefox ESR
+});
 
 struct NamedKey {
     std::string_view key;

@@ -80,19 +80,14 @@ export const LINUX_APP_NAMES = Object.freeze([
     ["firefox", "Firefox"],
 ]);
 
-// Linux identifiers of the browsers whose activities the statistics show under the site's name.
+// Linux identifiers of the browsers whose activities the statistics show under the site's name:
+// those of Chrome (Chromium's too), Firefox and Brave.
 export const LINUX_BROWSER_IDS = Object.freeze([
     "chromium",
     "chromium-browser",
     "org.chromium.chromium",
     "google-chrome",
-    "brave-browser",
-    "microsoft-edge",
-    "com.microsoft.edge",
-    "vivaldi-stable",
-    "com.vivaldi.vivaldi",
-    "opera",
-    "com.opera.opera",
     "firefox",
     "firefox-esr",
+    "brave-browser",
 ]);
