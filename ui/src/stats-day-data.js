@@ -127,20 +127,26 @@ const STATS_BROWSERS = new Set([
 ]);
 
 // The names that the desktop's entries give identifiers no row above knows (null: none), as the
-// backend answered them; asked once per identifier while the page lives.
+// backend answered them; asked once per identifier while the page lives. The days of a week load
+// together, so a question already on its way is waited for rather than asked again.
 const desktopNames = new Map();
+const askingNames = new Map();
 
 async function learnDesktopNames(bundleIds) {
-    const unknown = [...new Set(bundleIds)].filter((b) => typeof b === "string" && b && !desktopNames.has(b) && !statsAppRow(b));
-    if (!unknown.length) return;
-    try {
-        const answer = await invoke("get_app_names", { bundleIds: unknown });
-        for (const { bundle_id: id, name } of Array.isArray(answer) ? answer : []) {
-            if (typeof id === "string") desktopNames.set(id, typeof name === "string" && name ? name : null);
-        }
-    } catch (e) {
-        console.error("[stats] application names could not be read:", e);
+    const wanted = [...new Set(bundleIds)].filter((b) => typeof b === "string" && b && !desktopNames.has(b) && !statsAppRow(b));
+    const unknown = wanted.filter((b) => !askingNames.has(b));
+    if (unknown.length) {
+        const asking = invoke("get_app_names", { bundleIds: unknown })
+            .then((answer) => {
+                for (const { bundle_id: id, name } of Array.isArray(answer) ? answer : []) {
+                    if (typeof id === "string") desktopNames.set(id, typeof name === "string" && name ? name : null);
+                }
+            })
+            .catch((e) => console.error("[stats] application names could not be read:", e))
+            .finally(() => unknown.forEach((b) => askingNames.delete(b)));
+        unknown.forEach((b) => askingNames.set(b, asking));
     }
+    await Promise.all(wanted.map((b) => askingNames.get(b)));
 }
 
 const STATS_SITE_NAMES = new Map([

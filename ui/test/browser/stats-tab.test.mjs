@@ -152,7 +152,7 @@ test("Linux applications show under their own names, unknown ones under their de
     assert.deepEqual(topApps, ["XTerm", "Mousepad", "Chromium", "Example Planner", "Gimp"]);
     // Only identifiers that no table names are asked about, each once.
     const asked = await page.evaluate(() => __fakePlatform.argsOf("get_app_names").flatMap((a) => a.bundleIds));
-    assert.deepEqual([...new Set(asked)].sort(), ["gimp", "org.example.Planner"]);
+    assert.deepEqual(asked.sort(), ["gimp", "org.example.Planner"]);
     await page.context().close();
 });
 
