@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -114,18 +114,20 @@ std::string read_head(const fs::path& file, std::size_t bytes) {
     return head;
 }
 
+std::string read_all(const fs::path& file) {
+    return read_head(file, static_cast<std::size_t>(fs::file_size(file)));
+}
+
 // A QuickTime file whose video track holds PNG frames (the codec that keeps the alpha channel).
 bool is_quicktime_png(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string all = read_all(file);
     return all.size() > 12 && all.compare(4, 8, "ftypqt  ") == 0 &&
            all.find("stsd") != std::string::npos && all.find("png ") != std::string::npos;
 }
 
 // The PNG images inside a file, in order (each from its signature to the end of its IEND chunk).
 std::vector<std::string> png_frames(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string all = read_all(file);
     const std::string signature("\x89PNG\r\n\x1a\n", 8);
     std::vector<std::string> frames;
     for (std::size_t at = all.find(signature); at != std::string::npos;
@@ -224,12 +226,21 @@ TEST(ClipFiles, NoClipThatNothingAsksFor) {
 // At its default place the 300-pixel pet window reaches 40 pixels past the screen's right and
 // bottom edges: no frame may draw a pixel that reaches into that strip.
 TEST(ClipFiles, DrawOnlyWhereTheWindowStaysOnScreen) {
+    // Clips that show the same thing share their bytes; each is looked at once.
+    std::set<std::size_t> seen;
     for (const auto& animal : kAnimals) {
         for (const auto& entry : fs::directory_iterator(kResources / "videos" / animal.id)) {
             const std::string clip =
                 std::string(animal.id) + "/" + entry.path().filename().string();
             const auto frames = png_frames(entry.path());
             ASSERT_FALSE(frames.empty()) << clip;
+            std::size_t hash = 0;
+            for (const auto& frame : frames) {
+                hash = hash * 31 + std::hash<std::string>{}(frame);
+            }
+            if (!seen.insert(hash).second) {
+                continue;
+            }
             for (std::size_t f = 0; f < frames.size(); ++f) {
                 const auto image = decode(frames[f]);
                 ASSERT_TRUE(image) << clip << " frame " << f;
@@ -237,9 +248,9 @@ TEST(ClipFiles, DrawOnlyWhereTheWindowStaysOnScreen) {
                 const std::uint32_t limit = image->width * 260 / 300;
                 std::optional<std::pair<std::uint32_t, std::uint32_t>> strayed;
                 for (std::uint32_t y = 0; y < image->height && !strayed; ++y) {
-                    for (std::uint32_t x = 0; x < image->width && !strayed; ++x) {
-                        const bool drawn = image->pixels[(y * image->width + x) * 4 + 3] != 0;
-                        if (drawn && (x >= limit || y >= limit)) {
+                    for (std::uint32_t x = y < limit ? limit : 0; x < image->width && !strayed;
+                         ++x) {
+                        if (image->pixels[(y * image->width + x) * 4 + 3] != 0) {
                             strayed = {x, y};
                         }
                     }
