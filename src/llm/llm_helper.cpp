@@ -160,8 +160,8 @@ void close_fds(std::initializer_list<int> fds) {
     }
 }
 
-// Starts `path` with stdin and stdout piped, stderr shared, in a process group of its own so that
-// shutting down also ends whatever it started. The pipes are close-on-exec on our side.
+// Starts `path` with stdin and stdout piped, stderr shared, no other descriptor, in a process group
+// of its own so that shutting down also ends whatever it started.
 int start_child(const std::filesystem::path& path, pid_t& pid, int& child_stdin,
                 int& child_stdout) {
     int in[2] = {-1, -1};
@@ -176,6 +176,9 @@ int start_child(const std::filesystem::path& path, pid_t& pid, int& child_stdin,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // Libraries keep descriptors of their own without close-on-exec (the JavaScript engine's
+    // /dev/urandom, for one): the companion gets its three standard streams and nothing else.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_init(&attr);
     sigset_t defaults;
     sigemptyset(&defaults);

@@ -28,6 +28,9 @@ struct WebWindow {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     WebKitUserContentManager* content = nullptr;
+    // Given to the top frame of each page this window shows, and to no subframe: a call that
+    // lacks it was not made by the page itself.
+    std::string call_token;
     bool ignore_cursor = false;
     // Set when the page itself asked for the close: its page has already done what a close needs.
     bool close_requested_by_page = false;

@@ -1,7 +1,10 @@
 // Windows and their webviews, the command bridge and the navigation rules.
 #include <nlohmann/json.hpp>
 
+#include <sys/random.h>
+
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <utility>
 
@@ -24,6 +27,25 @@ std::string page_uri(const std::string& url) {
 }
 
 // ---- the bridge ------------------------------------------------------------------------------
+
+// 128 random bits as hex: the window's call token.
+std::string new_call_token() {
+    unsigned char bytes[16] = {};
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    std::string out;
+    char hex[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        out += hex;
+    }
+    return out;
+}
 
 std::string js_string_property(JSCValue* object, const char* name) {
     JSCValue* v = jsc_value_object_get_property(object, name);
@@ -78,6 +100,12 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
                 g_object_unref(js);
             });
         });
+    // The page's address says nothing of the frame that called: the message handler is there in
+    // every frame. Only the page itself holds the token.
+    if (!jsc_value_is_object(message) || js_string_property(message, "token") != w->call_token) {
+        call.responder->reject(foreign_page_error());
+        return TRUE;
+    }
     if (call.command.empty()) {
         call.responder->reject("a call names no command");
         return TRUE;
@@ -104,11 +132,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     if (w->allow_foreign_pages) {
         return FALSE;
     }
+    // A blank document is refused too: in the top frame it would end the page and its bridge.
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_own_page(uri)) {
-        return FALSE;
-    }
-    // Subframes may hold blank documents; they cannot reach the bridge of another origin.
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && target == "about:blank") {
         return FALSE;
     }
     webkit_policy_decision_ignore(decision);
@@ -198,9 +223,9 @@ void on_destroy(GtkWidget*, gpointer data) {
         raw);
 }
 
-std::string bridge_script(const std::string& label) {
+std::string bridge_script(const std::string& label, const std::string& token) {
     return "window.__PONDRIK__=Object.assign(window.__PONDRIK__||{},{label:" +
-           nlohmann::json(label).dump() + "});";
+           nlohmann::json(label).dump() + ",token:" + nlohmann::json(token).dump() + "});";
 }
 
 }  // namespace
@@ -281,8 +306,9 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         }
 
         w->content = webkit_user_content_manager_new();
+        w->call_token = new_call_token();
         WebKitUserScript* script = webkit_user_script_new(
-            bridge_script(o.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            bridge_script(o.label, w->call_token).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(w->content, script);
         webkit_user_script_unref(script);

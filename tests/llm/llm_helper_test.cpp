@@ -1,6 +1,8 @@
 #include "llm/llm_helper.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -96,6 +98,20 @@ TEST(LlmHelperSpawn, ShutsDownAndReapsACompanionThatIsNotAvailable) {
         EXPECT_EQ(llm->child_pid(), std::nullopt) << c.name;
         expect_no_text(*llm);
     }
+}
+
+TEST(LlmHelperSpawn, CompanionInheritsNoDescriptorButItsStandardStreams) {
+    // As a library's descriptor opened without close-on-exec would be.
+    const int leaked = ::open("/dev/urandom", O_RDONLY);
+    ASSERT_GE(leaked, 0);
+    CompanionFolder folder;
+    const auto path = folder.script(
+        "fds", "read l; n=0; for fd in /proc/$$/fd/*; do [ \"$(readlink \"$fd\")\" = /dev/urandom ] "
+               "&& n=$((n+1)); done; printf '{\"id\":1,\"result\":\"%s urandom\"}\\n' \"$n\"");
+    CaptureStderr();
+    auto llm = LlmHelper::spawn(path, 10s);
+    EXPECT_EQ(GetCapturedStderr(), "[llm] helper reports unavailable: Some(\"0 urandom\"); disabling\n");
+    ::close(leaked);
 }
 
 TEST(LlmHelperSpawn, AttachesToAnAvailableCompanion) {

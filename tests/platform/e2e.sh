@@ -48,7 +48,7 @@ ln -s ../secret.txt "$tmp/resources/link-out"
 # go, a link bearing the name stays and what it leads to with it.
 runtime="$tmp/runtime/com.brightfen.pondrik"
 mkdir -p "$runtime/pondrik-tray-Crash1" "$tmp/temp/pondrik-tray-Crash2" "$tmp/kept"
-chmod 700 "$tmp/runtime"
+chmod 700 "$tmp/runtime" "$runtime"  # as the session and the program make them
 touch "$runtime/pondrik-tray-Crash1/pondrik-tray.png" "$tmp/temp/pondrik-tray-Crash2/pondrik-tray.png" \
     "$tmp/kept/file"
 ln -s ../../kept "$runtime/pondrik-tray-Link00"
@@ -101,9 +101,11 @@ node -e 'const v = JSON.parse(process.argv[1]); if (!(v.readyState === 4 && v.t1
 for what in outside traversal traversal-escaped link-out; do
     expect "REPORT main $what \"refused\""
 done
-# A page of another origin gets no command answered, not even in a granted window.
+# A page of another origin gets no command answered, not even in a granted window, and neither does
+# a frame inside one of ours.
 foreign='calls are answered only for the application'"'"'s own pages'
 expect "TITLE FOREIGN echo=$foreign | plugin:event|listen=$foreign"
+expect "REPORT main frame-call \"$foreign\""
 
 # A dialog from a background thread answers the button that is clicked.
 click_dialog() { # x-fraction-percent
@@ -154,8 +156,9 @@ menu_count=$(grep -cxF "MENU first" "$tmp/out")
 xdotool windowactivate --sync "$main_id" key ctrl+shift+f
 wait_for_count "MENU first" $((menu_count + 1)) 10
 
-# Another origin cannot replace the page.
+# Neither a blank document nor another origin can replace the page.
 echo navigate >&3
+wait_for 'REPORT main still-here-after-blank "pondrik://localhost/index.html"' 15
 wait_for 'REPORT main still-here "pondrik://localhost/index.html"' 15
 
 echo quit >&3

@@ -7,8 +7,9 @@
 // - The application's own commands are plain names ("get_config"); the framework's services are
 //   "plugin:<plugin>|<command>" ("plugin:window|set_focus") and are checked against the grant.
 // - Before any page script runs, the program defines `__PONDRIK__.label` (the calling window's
-//   label). It delivers events by calling `__PONDRIK__.deliver(name, payload)`, which this module
-//   installs.
+//   label) and `__PONDRIK__.token`, in the top frame only; every call carries the token, and the
+//   program answers no call without it (a subframe's, say). It delivers events by calling
+//   `__PONDRIK__.deliver(name, payload)`, which this module installs.
 //
 // Every function that talks to the program returns a Promise; a rejection's value is always the
 // error text (a string), never an Error object, so pages can log or show it as it is.
@@ -43,7 +44,11 @@ export function invoke(cmd, args = {}) {
     try {
         // Round-trip through JSON so that what reaches the program is exactly what JSON can carry
         // (no undefined members, no functions, no cycles).
-        reply = handler.postMessage({ cmd: String(cmd), args: JSON.parse(JSON.stringify(args ?? {})) });
+        reply = handler.postMessage({
+            cmd: String(cmd),
+            args: JSON.parse(JSON.stringify(args ?? {})),
+            token: String(host().token ?? ""),
+        });
     } catch (e) {
         return Promise.reject(errorText(e));
     }

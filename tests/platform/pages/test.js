@@ -33,6 +33,21 @@ async function refusedFetch(url) {
     }
 }
 
+// A frame's call is not the page's, whatever the page's address: here a blank frame of this very
+// page calls without the page's token, as a frame of another origin would have to.
+async function callFromAFrame() {
+    const frame = document.createElement("iframe");
+    document.body.appendChild(frame);
+    try {
+        await frame.contentWindow.webkit.messageHandlers.pondrik.postMessage({ cmd: "echo", args: {} });
+        return "answered";
+    } catch (e) {
+        return e && e.message ? e.message : String(e);
+    } finally {
+        frame.remove();
+    }
+}
+
 async function mainScenario() {
     await report("inline-script", document.documentElement.dataset.early ?? "blocked");
     let evaluated = "blocked";
@@ -78,6 +93,7 @@ async function mainScenario() {
     await platform.currentWindow().setFocus();
     await sleep(300);
     await (await platform.getWindow("ui-second")).setFocus();
+    await report("frame-call", await callFromAFrame());
     await platform.invoke("open_foreign");
     await report("main-done");
 }
@@ -91,7 +107,11 @@ async function secondScenario() {
 }
 
 async function navigateAway() {
-    // Another origin must not replace the page; the harness asks for this last.
+    // Neither a blank document nor another origin may replace the page; the harness asks for this
+    // last.
+    location.href = "about:blank";
+    await sleep(1000);
+    await report("still-here-after-blank", location.href);
     location.href = "https://example.com/";
     await sleep(1500);
     await report("still-here", location.href);
