@@ -10,11 +10,13 @@
 #ifndef PONDRIK_UPDATER_PUBKEY
 #define PONDRIK_UPDATER_PUBKEY ""
 #endif
+// No website or support address unless the build names one: nothing may show or open a
+// made-up host.
 #ifndef PONDRIK_WEBSITE_URL
-#define PONDRIK_WEBSITE_URL "https://pondrik.invalid"
+#define PONDRIK_WEBSITE_URL ""
 #endif
 #ifndef PONDRIK_SUPPORT_EMAIL
-#define PONDRIK_SUPPORT_EMAIL "support@pondrik.invalid"
+#define PONDRIK_SUPPORT_EMAIL ""
 #endif
 
 namespace pondrik {

@@ -31,7 +31,8 @@ struct AppContext {
     std::vector<WindowOptions> windows;  // created when the application starts: "main"
     CapabilityGrant grant;
     UpdaterConfig updater;
-    // The product website and the support address (menus, update failure text).
+    // The product website and the support address (menus, update failure text); empty when
+    // the build names none.
     std::string website_url;
     std::string support_email;
     // The default window icon: 32 x 32 pixels of 8-bit RGBA, rows top to bottom (4,096 bytes).

@@ -8,18 +8,18 @@
 namespace pondrik {
 
 MessageDialog music_automation_dialog() {
-    return MessageDialog::ok_cancel(
+    return MessageDialog::ok(
         "Music Detection",
-        "Pondrik needs Automation permission to detect music playback from Spotify and Apple "
-        "Music. Would you like to open System Settings to grant access?",
+        "Pondrik couldn't detect music playback from Spotify and Apple Music. It reads what "
+        "players share with the desktop (MPRIS).",
         DialogKind::warning);
 }
 
 MessageDialog accessibility_dialog() {
-    return MessageDialog::ok_cancel(
+    return MessageDialog::ok(
         "Accessibility Permission",
-        "Pondrik needs Accessibility permission to recognize what you're working on. Open "
-        "System Settings?",
+        "Pondrik needs to read window titles to recognize what you're working on. They come from "
+        "the window manager, which must support the standard (EWMH) window hints.",
         DialogKind::warning);
 }
 
@@ -33,7 +33,7 @@ MessageDialog firefox_unsupported_dialog() {
     return MessageDialog::ok(
         "Firefox Not Supported",
         "Firefox doesn't support tab URL access, so Pondrik can't see what you're doing in the "
-        "browser. For website support, try Chrome, Safari, Edge, or Brave.",
+        "browser. For website support, try Chrome, Chromium, Brave, Edge, Vivaldi, or Opera.",
         DialogKind::info);
 }
 
@@ -72,17 +72,11 @@ void probe_automation_permission(std::promise<bool> answer) {
 }
 
 void prompt_music_automation(PromptHost host) {
-    if (host.dialogs.show_blocking(music_automation_dialog())) {
-        // Not waited for; a pane that cannot be opened is no reason to bother the user again.
-        (void)host.opener.open_url(std::string(kAutomationPaneUrl));
-    }
+    host.dialogs.show_blocking(music_automation_dialog());
 }
 
 void prompt_accessibility_permission(PromptHost host) {
-    if (host.dialogs.show_blocking(accessibility_dialog())) {
-        // There is no system trust prompt to raise here; the pane is offered as it stands.
-        (void)host.opener.open_url(std::string(kAccessibilityPaneUrl));
-    }
+    host.dialogs.show_blocking(accessibility_dialog());
 }
 
 void prompt_restart_after_accessibility(PromptHost host) {

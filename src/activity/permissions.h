@@ -21,9 +21,8 @@ inline constexpr std::array<std::string_view, 7> kAutomationBrowsers = {
 inline constexpr std::array<std::string_view, 2> kProbedMusicPlayers = {"com.spotify.client",
                                                                         "com.apple.Music"};
 
-// The system settings panes the dialogs offer to open.
-inline constexpr std::string_view kAccessibilityPaneUrl =
-    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+// The system settings pane the browser prompt offers to open. Window titles and music need no
+// permission on the X desktop, so there is no pane for them.
 inline constexpr std::string_view kAutomationPaneUrl =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation";
 
@@ -59,7 +58,8 @@ bool is_accessibility_trusted();
 // Thread body: sends whether the user refused scripting of a music player, then ends.
 void probe_automation_permission(std::promise<bool> answer);
 
-// Thread bodies: each shows its dialog, waits for it, and starts the dialog's action on OK.
+// Thread bodies: each shows its dialog and waits for it. Nothing on the desktop grants these, so
+// they only say what is missing.
 void prompt_music_automation(PromptHost host);
 void prompt_accessibility_permission(PromptHost host);
 // OK starts the program again and ends this process with code 0, even when the new process

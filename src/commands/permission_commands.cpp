@@ -21,10 +21,6 @@ std::optional<Pane> pane_named(std::string_view pane) {
     return std::nullopt;
 }
 
-std::string_view pane_address(Pane pane) {
-    return pane == Pane::accessibility ? kAccessibilityPaneUrl : kAutomationPaneUrl;
-}
-
 Error unknown_pane(const std::string& pane) {
     return Error{"unknown pane: " + pane};
 }
@@ -50,7 +46,10 @@ Result<void> open_system_settings(const std::string& pane) {
     if (!known) {
         return unknown_pane(pane);
     }
-    if (ErrorText error = spawn_and_wait({kOpenTool, std::string(pane_address(*known))})) {
+    if (*known == Pane::accessibility) {
+        return {};  // window titles need no permission on X11: there is nothing to open
+    }
+    if (ErrorText error = spawn_and_wait({kOpenTool, std::string(kAutomationPaneUrl)})) {
         return Error{std::move(*error)};
     }
     return {};

@@ -200,8 +200,25 @@ void GtkMenus::popup_app_menu_at(const std::string& label) {
     if (!app_menu_ || !w || !gtk_widget_get_visible(w->window)) {
         return;
     }
+    // Nothing of ours was pressed: the menu comes up as if by the menu key, so that it takes the
+    // keyboard and GTK has an event to hand the window manager.
+    GdkWindow* gdk = gtk_widget_get_window(w->window);
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(w->window));
+    GdkDevice* keyboard = seat ? gdk_seat_get_keyboard(seat) : nullptr;
+    GdkEvent* trigger = nullptr;
+    if (gdk && keyboard) {
+        trigger = gdk_event_new(GDK_KEY_PRESS);
+        trigger->key.window = GDK_WINDOW(g_object_ref(gdk));
+        trigger->key.send_event = TRUE;
+        trigger->key.time = GDK_CURRENT_TIME;
+        trigger->key.keyval = GDK_KEY_Menu;
+        gdk_event_set_device(trigger, keyboard);
+    }
     gtk_menu_popup_at_widget(GTK_MENU(app_menu_), w->window, GDK_GRAVITY_NORTH_WEST,
-                             GDK_GRAVITY_NORTH_WEST, nullptr);
+                             GDK_GRAVITY_NORTH_WEST, trigger);
+    if (trigger) {
+        gdk_event_free(trigger);
+    }
 }
 
 ErrorText GtkMenus::create_tray(const TrayOptions& tray) {

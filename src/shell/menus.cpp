@@ -47,9 +47,16 @@ MenuEntry build_pause_submenu(std::string_view prefix) {
     return MenuEntry::submenu("Pause Tracking", std::move(entries));
 }
 
-std::vector<MenuEntry> app_menu_entries() {
+std::vector<MenuEntry> app_menu_entries(const AppContext& context) {
     using K = MenuEntry::Kind;
-    std::vector<MenuEntry> pondrik = {
+    std::vector<MenuEntry> links;
+    if (!context.website_url.empty()) {
+        links.push_back(MenuEntry::item("website", "Website"));
+    }
+    if (!context.support_email.empty()) {
+        links.push_back(MenuEntry::item("help", "Help"));
+    }
+    std::vector<MenuEntry> entries = {
         MenuEntry::predefined(K::about, "About Pondrik"),
         MenuEntry::item("check_updates", "Check for Updates..."),
         MenuEntry::separator(),
@@ -61,25 +68,18 @@ std::vector<MenuEntry> app_menu_entries() {
         MenuEntry::separator(),
         MenuEntry::item("lock", "Lock in Place (Click-Through)", "Cmd+L"),
         MenuEntry::separator(),
-        MenuEntry::item("website", "Website"),
-        MenuEntry::item("help", "Help"),
-        MenuEntry::separator(),
-        MenuEntry::item("hide", "Hide Pondrik", "Cmd+H"),
-        MenuEntry::item("show", "Show Pondrik", "Cmd+Shift+H"),
-        MenuEntry::separator(),
-        MenuEntry::item("quit", "Quit Pondrik", "Cmd+Q"),
     };
-    std::vector<MenuEntry> edit = {
-        MenuEntry::predefined(K::undo),
-        MenuEntry::predefined(K::redo),
-        MenuEntry::separator(),
-        MenuEntry::predefined(K::cut),
-        MenuEntry::predefined(K::copy),
-        MenuEntry::predefined(K::paste),
-        MenuEntry::predefined(K::select_all),
-    };
-    return {MenuEntry::submenu("Pondrik", std::move(pondrik)),
-            MenuEntry::submenu("Edit", std::move(edit))};
+    if (!links.empty()) {
+        entries.insert(entries.end(), links.begin(), links.end());
+        entries.push_back(MenuEntry::separator());
+    }
+    entries.insert(entries.end(), {
+                                      MenuEntry::item("hide", "Hide Pondrik", "Cmd+H"),
+                                      MenuEntry::item("show", "Show Pondrik", "Cmd+Shift+H"),
+                                      MenuEntry::separator(),
+                                      MenuEntry::item("quit", "Quit Pondrik", "Cmd+Q"),
+                                  });
+    return entries;
 }
 
 std::vector<MenuEntry> tray_menu_entries() {
@@ -96,7 +96,7 @@ std::vector<MenuEntry> tray_menu_entries() {
 }
 
 ErrorText install_menus(ShellApp& app) {
-    if (auto error = app.menus.set_app_menu(app_menu_entries())) {
+    if (auto error = app.menus.set_app_menu(app_menu_entries(app.context))) {
         return error;
     }
     app.menus.add_menu_event_handler([&app](const std::string& id) { on_app_menu_event(app, id); });
@@ -140,9 +140,13 @@ void handle_menu_event(ShellApp& app, std::string_view id) {
     } else if (id == "lock") {
         app.events.emit("toggle-click-through", "null");
     } else if (id == "help") {
-        app.opener.open_url("mailto:" + app.context.support_email);
+        if (!app.context.support_email.empty()) {
+            app.opener.open_url("mailto:" + app.context.support_email);
+        }
     } else if (id == "website") {
-        app.opener.open_url(app.context.website_url);
+        if (!app.context.website_url.empty()) {
+            app.opener.open_url(app.context.website_url);
+        }
     } else if (id == "quit") {
         app.process.exit(0);
     } else if (id == "stats") {

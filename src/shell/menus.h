@@ -15,8 +15,10 @@ namespace pondrik {
 // item's id is `prefix` followed by the base id ("tray_" + "pause_2h").
 MenuEntry build_pause_submenu(std::string_view prefix);
 
-// The application menu: the "Pondrik" and "Edit" submenus.
-std::vector<MenuEntry> app_menu_entries();
+// The application menu, which the pet's right-click and a second start pop up: its items directly
+// (the desktop has no menu bar to hold submenus, and the webviews bring their own editing keys).
+// "Website" and "Help" are there only when the build names a website and a support address.
+std::vector<MenuEntry> app_menu_entries(const AppContext& context);
 
 // The tray icon's menu; every id begins with "tray_".
 std::vector<MenuEntry> tray_menu_entries();

@@ -91,11 +91,11 @@ void check_for_updates(UpdateApp app, bool manual) {
         if (!installed) {
             err << "Update install failed: " << installed.error() << "\n";
             app.events->emit("update-progress-done", "null");
-            app.dialogs->show_blocking(
-                MessageDialog::ok("Update Error",
-                                  "Failed to install update: " + installed.error() +
-                                      "\n\nTry downloading from " + app.website_host + " instead.",
-                                  DialogKind::error));
+            std::string text = "Failed to install update: " + installed.error();
+            if (!app.website_host.empty()) {
+                text += "\n\nTry downloading from " + app.website_host + " instead.";
+            }
+            app.dialogs->show_blocking(MessageDialog::ok("Update Error", text, DialogKind::error));
         }
     } catch (const std::exception& e) {
         err << "Update check failed: " << e.what() << "\n";

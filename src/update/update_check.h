@@ -40,7 +40,7 @@ struct UpdateApp {
     std::shared_ptr<DialogService> dialogs;
     std::shared_ptr<ProcessControl> process;
     std::function<Result<std::shared_ptr<Updater>>()> obtain_updater;
-    std::string website_host;             // named in the install-failure text
+    std::string website_host;             // named in the install-failure text; empty: none
     std::ostream* diagnostics = nullptr;  // null: standard error
 };
 

@@ -19,8 +19,6 @@ using testing::Driver;
 using testing::read_file_text;
 using Lines = std::vector<std::string>;
 
-constexpr const char* kAccessibilityAddress =
-    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
 constexpr const char* kAutomationAddress =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation";
 
@@ -68,9 +66,9 @@ TEST(PermissionCommands, SettingsPanesOpenThroughTheOpenTool) {
     EXPECT_EQ(answers,
               (Lines{R"({"ok":null})", R"({"ok":null})", R"({"ok":null})", R"({"ok":null})",
                      R"({"ok":{"accessibility":false,"automation":true}})"}));
-    // open_system_settings waits for the tool, so both addresses are there already.
-    EXPECT_EQ(read_file_text(driver.home() / "opened.log"),
-              std::string(kAccessibilityAddress) + "\n" + kAutomationAddress + "\n");
+    // open_system_settings waits for the tool, so the address is there already. Window titles
+    // need no permission on X11: nothing is opened for them.
+    EXPECT_EQ(read_file_text(driver.home() / "opened.log"), std::string(kAutomationAddress) + "\n");
 }
 
 TEST(PermissionCommands, AutomationSettingsAreOpenedWithoutWaiting) {
@@ -90,13 +88,15 @@ TEST(PermissionCommands, AMissingOpenToolFailsOnlyTheCommandThatWaits) {
     std::filesystem::create_directories(empty);
     driver.set_env("PATH", empty.string());
     const Lines answers = driver.run({
-        R"({"cmd":"open_system_settings","args":{"pane":"accessibility"}})",
+        R"({"cmd":"open_system_settings","args":{"pane":"automation"}})",
         R"({"cmd":"open_automation_settings"})",
+        R"({"cmd":"open_system_settings","args":{"pane":"accessibility"}})",
     });
-    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0].rfind("{\"err\":", 0), 0u) << answers[0];
     EXPECT_NE(answers[0].find("xdg-open"), std::string::npos) << answers[0];
     EXPECT_EQ(answers[1], R"({"ok":null})");
+    EXPECT_EQ(answers[2], R"({"ok":null})");
 }
 
 }  // namespace

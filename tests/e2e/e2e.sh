@@ -343,8 +343,8 @@ if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
         return 1
     }
     wait_for 30 menu_shown || fail "the menu did not pop up"
-    # "Pondrik", its first item, then six items down: "Lock in Place (Click-Through)".
-    xdotool key Down Right Down Down Down Down Down Down Return
+    # The first item, then six items down: "Lock in Place (Click-Through)".
+    xdotool key Down Down Down Down Down Down Down Return
     wait_for 15 page_got toggle-click-through || fail "no toggle-click-through: $(cat "$data/goal_state.json")"
     quit
 else

@@ -55,34 +55,28 @@ protected:
     FakeProcess process_;
 };
 
-TEST_F(PromptTest, PaneDialogsOpenTheirPaneOnOkOnly) {
+// Nothing on the X desktop grants titles or music, so these dialogs only tell, and never hand a
+// settings address to the opener.
+TEST_F(PromptTest, TitleAndMusicDialogsTellAndOpenNothing) {
     struct Case {
         void (*prompt)(PromptHost);
         const char* title;
-        std::string_view pane;
     };
     const Case cases[] = {
-        {prompt_music_automation, "Music Detection", kAutomationPaneUrl},
-        {prompt_accessibility_permission, "Accessibility Permission", kAccessibilityPaneUrl},
+        {prompt_music_automation, "Music Detection"},
+        {prompt_accessibility_permission, "Accessibility Permission"},
     };
     for (const auto& c : cases) {
-        for (bool ok : {true, false}) {
-            FakeDialogs dialogs;
-            FakeOpener opener;
-            dialogs.answer = ok;
-            c.prompt(PromptHost{dialogs, opener, process_});
-            ASSERT_EQ(dialogs.shown.size(), 1u);
-            EXPECT_EQ(dialogs.shown[0].title, c.title);
-            EXPECT_EQ(dialogs.shown[0].kind, DialogKind::warning);
-            EXPECT_EQ(dialogs.shown[0].cancel_text(), "Cancel");
-            EXPECT_EQ(opener.opened, ok ? std::vector<std::string>{std::string(c.pane)}
-                                        : std::vector<std::string>{})
-                << c.title << " ok=" << ok;
-        }
+        FakeDialogs dialogs;
+        FakeOpener opener;
+        c.prompt(PromptHost{dialogs, opener, process_});
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].title, c.title);
+        EXPECT_EQ(dialogs.shown[0].kind, DialogKind::warning);
+        EXPECT_EQ(dialogs.shown[0].cancel_text(), "") << c.title;
+        EXPECT_EQ(dialogs.shown[0].message.find("System Settings"), std::string::npos);
+        EXPECT_TRUE(opener.opened.empty()) << c.title;
     }
-    EXPECT_EQ(music_automation_dialog().message,
-              "Pondrik needs Automation permission to detect music playback from Spotify and "
-              "Apple Music. Would you like to open System Settings to grant access?");
 }
 
 TEST_F(PromptTest, RestartOkRelaunchesAndExitsEvenWhenRelaunchFails) {

@@ -55,7 +55,7 @@ TEST_F(MenusTest, InstallsBothMenusWithDistinctIdsAndTheTrayPicture) {
     std::vector<std::string> app_ids, tray_ids;
     collect_ids(*shell_.menus.app_menu, app_ids);
     collect_ids(shell_.menus.tray->menu, tray_ids);
-    EXPECT_EQ(app_ids.size(), 17u);  // 10 items of "Pondrik" and the 7 pause items
+    EXPECT_EQ(app_ids.size(), 15u);  // 8 items and the 7 pause items: no website or help
     EXPECT_EQ(tray_ids.size(), 14u);
     for (const auto& id : tray_ids) {
         EXPECT_TRUE(id.starts_with("tray_")) << id;
@@ -139,11 +139,11 @@ TEST_F(MenusTest, WindowLockLinksAndQuit) {
               (std::vector<std::string>{"toggle-click-through", "toggle-click-through"}));
     EXPECT_EQ(shell_.events.emitted[0].second, "null");
 
+    // The build names no website or support address: the items are not there, and their ids
+    // open nothing.
     shell_.menus.click("help");
     shell_.menus.click("website");
-    EXPECT_EQ(shell_.opener.opened,
-              (std::vector<std::string>{"mailto:" + shell_.context.support_email,
-                                        shell_.context.website_url}));
+    EXPECT_TRUE(shell_.opener.opened.empty());
     try {
         shell_.menus.click("tray_quit");
         FAIL() << "quit did not exit";
@@ -167,6 +167,51 @@ TEST_F(MenusTest, ASecondStartShowsThePetThenItsMenu) {
     EXPECT_EQ(shell_.windows.calls, std::vector<std::string>{"show main"});
     EXPECT_EQ(shell_.menus.popups, std::vector<std::string>{"main"});
     EXPECT_TRUE(shell_.events.emitted.empty());  // the lock is left to the user's choice
+}
+
+// The menu pops up over the pet: its items stand directly in it, with no submenu but the pause
+// presets, and the links appear once the build names where they lead.
+TEST(AppMenu, ItemsStandDirectlyAndLinksFollowTheBuild) {
+    AppContext context = build_app_context();
+    context.website_url.clear();
+    context.support_email.clear();
+    auto labels = [](const std::vector<MenuEntry>& entries) {
+        std::vector<std::string> out;
+        for (const auto& e : entries) {
+            out.push_back(e.kind == MenuEntry::Kind::separator ? "-" : e.label);
+        }
+        return out;
+    };
+    const std::vector<std::string> bare = {"About Pondrik",
+                                           "Check for Updates...",
+                                           "-",
+                                           "Change Character...",
+                                           "App Settings...",
+                                           "View Stats...",
+                                           "-",
+                                           "Pause Tracking",
+                                           "-",
+                                           "Lock in Place (Click-Through)",
+                                           "-",
+                                           "Hide Pondrik",
+                                           "Show Pondrik",
+                                           "-",
+                                           "Quit Pondrik"};
+    EXPECT_EQ(labels(app_menu_entries(context)), bare);
+
+    context.website_url = "https://example.org/pet";
+    context.support_email = "help@example.org";
+    std::vector<std::string> linked = bare;
+    linked.insert(linked.begin() + 11, {"Website", "Help", "-"});
+    EXPECT_EQ(labels(app_menu_entries(context)), linked);
+
+    FakeShell shell;
+    shell.context = context;
+    install_menus(shell.app);
+    shell.menus.click("help");
+    shell.menus.click("website");
+    EXPECT_EQ(shell.opener.opened,
+              (std::vector<std::string>{"mailto:help@example.org", "https://example.org/pet"}));
 }
 
 TEST(InstallMenus, StopsAtTheFirstFailure) {

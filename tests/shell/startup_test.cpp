@@ -33,7 +33,7 @@ TEST(UpdateApp, CheckWithoutAnUpdaterSaysWhyAndShowsNothing) {
     FakeShell shell;
     shell.context.updater = {};  // whatever the build was given, no updater can be had here
     UpdateApp app = make_update_app(shell.app);
-    EXPECT_EQ(app.website_host, "pondrik.invalid");
+    EXPECT_EQ(app.website_host, "");  // the build names no website
     std::ostringstream log;
     app.diagnostics = &log;
     check_for_updates(app, /*manual=*/true);

@@ -33,7 +33,7 @@ public:
 
 class UpdateCheckTest : public ::testing::Test {
 protected:
-    UpdateApp app() {
+    UpdateApp app(std::string website_host = "pondrik.invalid") {
         return UpdateApp{events_,
                          dialogs_,
                          process_,
@@ -42,7 +42,7 @@ protected:
                                  return Error{"no key"};
                              return std::shared_ptr<Updater>(updater_);
                          },
-                         "pondrik.invalid",
+                         std::move(website_host),
                          &err_};
     }
     void offer(std::optional<std::string> notes) {
@@ -132,6 +132,13 @@ TEST_F(UpdateCheckTest, InstallFailureReportsAndFreesTheFlag) {
     EXPECT_EQ(err_.str(), "Update install failed: signature verification failed\n");
     EXPECT_EQ(process_->relaunches, 0);
     EXPECT_FALSE(UPDATE_IN_PROGRESS.load());
+
+    // A build without a website names no place to download from.
+    dialogs_->shown.clear();
+    check_for_updates(app(""), false);
+    ASSERT_EQ(dialogs_->shown.size(), 2u);
+    EXPECT_EQ(dialogs_->shown[1].message,
+              "Failed to install update: signature verification failed");
 }
 
 TEST_F(UpdateCheckTest, SecondCheckWhileOneRunsDoesNothing) {

@@ -15,7 +15,7 @@ import {
     LABEL_TEXT_COLOR,
     MUTED_TEXT_COLOR,
     PAUSED_COLOR,
-    PRODUCT_WEBSITE_URL,
+    PRODUCT_WEBSITE_HOST,
     SLEEP_FILL,
     SWITCH_COLOR,
     VIEW_START_MIN,
@@ -367,8 +367,6 @@ export function hourlyMinutes(stats) {
     return hours;
 }
 
-const websiteHost = () => new URL(PRODUCT_WEBSITE_URL).hostname.replace(/^www\./, "");
-
 export function drawRose(host, stats, { petName, petImageUrl, dateLabel } = {}) {
     const w = host.clientWidth || 320;
     const h = host.clientHeight || 320;
@@ -414,14 +412,17 @@ export function drawRose(host, stats, { petName, petImageUrl, dateLabel } = {}) 
             .attr("font-size", 10.5)
             .text(dateLabel);
     }
-    svg.append("text")
-        .attr("x", w - 6)
-        .attr("y", h - 4)
-        .attr("text-anchor", "end")
-        .attr("fill", MUTED_TEXT_COLOR)
-        .attr("font-size", 9.5)
-        .attr("letter-spacing", "0.3px")
-        .text(websiteHost());
+    if (PRODUCT_WEBSITE_HOST) {
+        svg.append("text")
+            .attr("class", "pk-rose-website")
+            .attr("x", w - 6)
+            .attr("y", h - 4)
+            .attr("text-anchor", "end")
+            .attr("fill", MUTED_TEXT_COLOR)
+            .attr("font-size", 9.5)
+            .attr("letter-spacing", "0.3px")
+            .text(PRODUCT_WEBSITE_HOST);
+    }
 
     const hours = hourlyMinutes(stats);
     const M = max(hours, (v) => v.f + v.d) || 1;

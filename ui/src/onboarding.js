@@ -217,7 +217,7 @@ function nameScreen({ root, show }) {
 function permissionsScreen({ root, show, onLeave }) {
     const list = el("div", { className: "ob-perm-list" });
     const skip = backButton("Skip for now", () => show(5));
-    const forward = button({ className: "ob-btn ob-btn-primary", text: "Open System Settings →" });
+    const forward = button({ className: "ob-btn ob-btn-primary", text: "Set Up Access →" });
     let status = null;
 
     const request = async (pane) => {
@@ -249,7 +249,7 @@ function permissionsScreen({ root, show, onLeave }) {
             }),
         );
         const done = allGranted(status);
-        forward.textContent = done ? "Continue →" : "Open System Settings →";
+        forward.textContent = done ? "Continue →" : "Set Up Access →";
         // Hidden, not removed: the footer keeps its layout.
         skip.style.visibility = done ? "hidden" : "";
     };
@@ -275,7 +275,7 @@ function permissionsScreen({ root, show, onLeave }) {
         if (pane) await request(pane);
     });
 
-    // Granting happens in System Settings: look again every two seconds and
+    // Granting happens outside this window: look again every two seconds and
     // whenever the user comes back to this window.
     const timer = setInterval(refresh, PERMISSION_POLL_MS);
     let unlisten = null;
@@ -298,11 +298,11 @@ function permissionsScreen({ root, show, onLeave }) {
         );
 
     const content = el("div", {}, [
-        heading("Step 4 of 6", "A few permissions", "Pondrik never sends data anywhere. Everything stays on this Mac."),
+        heading("Step 4 of 6", "A few permissions", "Pondrik never sends data anywhere. Everything stays on this computer."),
         list,
         el("p", { className: "ob-note" }, [
             el("span", { className: "ob-note-sign", text: "ⓘ" }),
-            " Click a row to add Pondrik to the right Privacy list, then flip the toggle in System Settings. We'll detect it automatically.",
+            " Click a row to set it up (for browsers, add Pondrik's browser extension). We'll detect it automatically.",
         ]),
     ]);
     frame(root, 4, content, { back: skip, forward });

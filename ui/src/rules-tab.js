@@ -56,11 +56,11 @@ const BUILT_IN_DEFAULTS = [
 ];
 
 const PRIVACY_HINT =
-    "Your activity history — app names, window titles, and site addresses — is stored only on this Mac and never leaves it. " +
+    "Your activity history — app names, window titles, and site addresses — is stored only on this computer and never leaves it. " +
     "After 30 days, window titles and full web addresses are automatically trimmed away, keeping just the app and site names " +
     "your stats need. Deleting everything starts your stats and streak over.";
 const PRIVACY_CONFIRM =
-    "This permanently deletes the local activity logs (app names, window titles, and site addresses) from this Mac. " +
+    "This permanently deletes the local activity logs (app names, window titles, and site addresses) from this computer. " +
     "Your stats, insights, goal baselines, and streak will start over from empty. This can't be undone.";
 const RESET_HINT =
     "Clear your work profile, custom categories, and all app/site rules — back to fresh defaults. " +
@@ -284,12 +284,13 @@ function awarenessSection(config) {
     );
 }
 
+// Without a model the box shows what runs (nothing) and cannot be changed; the stored choice is
+// kept and applies once a model is there.
 function aiSection(config, modelAvailable) {
-    const on = config.llm_enabled !== false;
-    const hint =
-        !modelAvailable && on
-            ? "Not available on this device — needs Apple Silicon and macOS 26+. Setting will take effect if you upgrade."
-            : "For category suggestions and daily insight narration. Runs fully on your device.";
+    const on = config.llm_enabled !== false && modelAvailable;
+    const hint = !modelAvailable
+        ? "Not available on this computer — it has no on-device model. Setting will take effect if one becomes available."
+        : "For category suggestions and daily insight narration. Runs fully on your device.";
     const badge = page.restartPending ? ` <span class="settings-pending-badge">Restart to apply</span>` : "";
     const restart = page.restartPending
         ? `<button type="button" class="settings-restart-btn ai-restart-btn" data-action="restart">Restart Pondrik</button>`
@@ -297,8 +298,8 @@ function aiSection(config, modelAvailable) {
     return section(
         "On-device AI",
         hint,
-        `<label class="settings-toggle-row"><input type="checkbox" class="ai-toggle"${on ? " checked" : ""}>` +
-            `<span class="settings-toggle-text">Use Apple's on-device AI (Foundation Models)</span></label>${restart}`,
+        `<label class="settings-toggle-row"><input type="checkbox" class="ai-toggle"${on ? " checked" : ""}${modelAvailable ? "" : " disabled"}>` +
+            `<span class="settings-toggle-text">Use on-device AI</span></label>${restart}`,
         { badge },
     );
 }

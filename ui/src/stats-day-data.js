@@ -25,10 +25,10 @@ const MINUTE_MS = 60_000;
 const TOP_APPS = 6;
 
 // The product's website, as the program's menus open it: the page build takes the
-// program's build setting (build.mjs --website); unset, both use this address.
+// program's build setting (build.mjs --website); unset, there is none and nothing names one.
 /* global __PONDRIK_WEBSITE_URL__ */
-export const PRODUCT_WEBSITE_URL =
-    typeof __PONDRIK_WEBSITE_URL__ === "string" ? __PONDRIK_WEBSITE_URL__ : "https://pondrik.invalid";
+const PRODUCT_WEBSITE_URL = typeof __PONDRIK_WEBSITE_URL__ === "string" ? __PONDRIK_WEBSITE_URL__ : "";
+export const PRODUCT_WEBSITE_HOST = PRODUCT_WEBSITE_URL ? new URL(PRODUCT_WEBSITE_URL).hostname.replace(/^www\./, "") : "";
 
 export const FOCUS_COLOR = "#5b6bd4";
 export const DRIFT_COLOR = "#e8a87c";
@@ -171,7 +171,7 @@ const STATS_SITE_NAMES = new Map([
     ["linear.app", "Linear"],
     ["techmeme.com", "Techmeme"],
     ["news.ycombinator.com", "Hacker News"],
-    [new URL(PRODUCT_WEBSITE_URL).hostname.replace(/^www\./, ""), "Pondrik"],
+    ...(PRODUCT_WEBSITE_HOST ? [[PRODUCT_WEBSITE_HOST, "Pondrik"]] : []),
 ]);
 
 const OFFICE_SITE_NAMES = new Map([

@@ -380,7 +380,7 @@ export async function buildStatsTab(container) {
         requestPrivacySection?.();
         document.querySelector('.prefs-tab[data-tab="rules"]')?.click();
     });
-    root.append(el("div", { className: "stats-privacy-footer" }, ["All activity data stays on this Mac. ", privacy]));
+    root.append(el("div", { className: "stats-privacy-footer" }, ["All activity data stays on this computer. ", privacy]));
 
     await render();
     return root;

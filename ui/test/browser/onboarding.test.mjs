@@ -176,7 +176,7 @@ test("permissions: rows follow the status, a click asks for a pane, and polling 
             ["automation", "needed", "ob-perm-row ob-perm-needed", "Grant"],
         ],
     );
-    assert.equal(await page.textContent(".ob-footer .ob-btn-primary"), "Open System Settings →");
+    assert.equal(await page.textContent(".ob-footer .ob-btn-primary"), "Set Up Access →");
     assert.equal(await page.$eval(".ob-footer .ob-btn-secondary", (b) => getComputedStyle(b).visibility), "visible");
 
     const asked = () =>

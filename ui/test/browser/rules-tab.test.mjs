@@ -27,8 +27,8 @@ const BASE_CONFIG = {
     goal: { enabled: true, focus_target_secs: 7200, distracting_categories: ["social"] },
 };
 
-async function rulesTab(config = BASE_CONFIG, beforeBuild = undefined) {
-    const page = await openPrefsTab(rig, "rules", config, { answers: { llm_is_available: false }, beforeBuild });
+async function rulesTab(config = BASE_CONFIG, beforeBuild = undefined, modelAvailable = false) {
+    const page = await openPrefsTab(rig, "rules", config, { answers: { llm_is_available: modelAvailable }, beforeBuild });
     await page.waitForSelector(".prefs-content .settings-content");
     return page;
 }
@@ -249,17 +249,32 @@ test("rules tab: behavior", async (t) => {
         });
         assert.equal(await page.locator("[data-field=awareness]").count(), 0, "no add row at five targets");
 
+        // No model here: the stored choice stays on, but the box shows that nothing runs.
+        assert.match(
+            await page.locator(".settings-hint", { hasText: "Not available" }).textContent(),
+            /this computer — it has no on-device model/,
+        );
+        const box = page.locator(".ai-toggle");
+        assert.equal(await box.isChecked(), false);
+        assert.equal(await box.isDisabled(), true);
+        const events = await page.evaluate(() => __fakePlatform.emitted.map((e) => e.event));
+        assert.deepEqual(events, ["overuse-config-changed", "overuse-config-changed"]);
+        await page.context().close();
+    });
+
+    await t.test("with a model the switch is saved and the restart stays offered", async () => {
+        const page = await rulesTab(BASE_CONFIG, undefined, true);
+        await page.click("[data-rules-tab=behavior]");
+        assert.equal(await page.locator(".settings-hint", { hasText: "Not available" }).count(), 0);
+        assert.equal(await page.locator(".ai-toggle").isChecked(), true);
         // Off and on again: the restart stays offered.
-        assert.match(await page.locator(".settings-hint", { hasText: "Not available" }).textContent(), /macOS/);
         await page.click(".ai-toggle");
         await page.click(".ai-toggle");
-        await waitForSaves(page, 5);
+        await waitForSaves(page, 2);
         assert.equal((await stored(page)).llm_enabled, true);
         assert.equal(await page.locator(".settings-pending-badge", { hasText: "Restart to apply" }).count(), 1);
         await page.click("[data-action=restart]");
         await page.waitForFunction(() => __fakePlatform.relaunches === 1);
-        const events = await page.evaluate(() => __fakePlatform.emitted.map((e) => e.event));
-        assert.deepEqual(events, ["overuse-config-changed", "overuse-config-changed"]);
         await page.context().close();
     });
 

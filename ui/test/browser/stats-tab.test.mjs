@@ -85,6 +85,7 @@ test("the tab opens at today and walks back to the fixture day, whose charts all
         tape: document.querySelectorAll(".pk-chart-tape rect").length,
         densityPeak: document.querySelector(".pk-density-peak")?.textContent,
         roseWedges: document.querySelectorAll(".pk-chart-square path").length,
+        roseWebsite: document.querySelectorAll(".pk-chart-square .pk-rose-website").length,
         sunLevels: [...document.querySelectorAll(".pk-sun-label")].filter((t) => t.getAttribute("fill-opacity") === "1").map((t) => t.textContent),
         topApps: [...document.querySelectorAll(".pk-topapps-row .pk-topapps-name")].map((e) => e.textContent),
         intent: document.querySelector(".pk-pomo-intent")?.textContent,
@@ -98,6 +99,7 @@ test("the tab opens at today and walks back to the fixture day, whose charts all
     assert.equal(seen.tape, 7);
     assert.equal(seen.densityPeak, "1 switches @ 9:05 AM");
     assert.ok(seen.roseWedges >= 1);
+    assert.equal(seen.roseWebsite, 0, "no website is set, so the rose names none");
     assert.deepEqual(seen.sunLevels.slice(0, 2).sort(), ["DRIFT", "FOCUS"]);
     assert.deepEqual(seen.topApps, ["VS Code", "<img src=x onerror=__pwned=1>", "GitHub"]);
     assert.equal(seen.intent, `✶${EVIL_INTENT}`);
@@ -196,7 +198,7 @@ test("Day and Week switch the header; next is disabled at the newest", async () 
     );
 
     // The privacy footer leads to the Rules tab.
-    assert.equal(await page.locator(".stats-privacy-footer").textContent(), "All activity data stays on this Mac. Manage privacy");
+    assert.equal(await page.locator(".stats-privacy-footer").textContent(), "All activity data stays on this computer. Manage privacy");
     await page.click(".stats-privacy-link");
     await page.waitForFunction(() => document.querySelector(".prefs-tab.active")?.dataset.tab === "rules");
     await page.context().close();

@@ -29,14 +29,14 @@ async function build(extraArgs) {
 
 test("the website setting reaches the built pages", async (t) => {
     const cases = [
-        ["without the setting: the built-in address", [], "https://pondrik.invalid", null],
+        ["without the setting: no address at all", [], null, "pondrik.invalid"],
         ["with the setting: that address only", ["--website", "https://www.example.org/pet"], "https://www.example.org/pet", "pondrik.invalid"],
     ];
     for (const [name, args, present, absent] of cases) {
         await t.test(name, async () => {
             const result = await build(args);
             assert.equal(result.ok, true, result.stderr);
-            assert.ok(result.text.includes(present));
+            if (present) assert.ok(result.text.includes(present));
             if (absent) assert.ok(!result.text.includes(absent));
         });
     }

@@ -247,7 +247,7 @@ test("display names", async (t) => {
         ["com.apple.Safari", "https://a.b.docs.google.com/", "a.b.docs.google.com"],
         ["com.apple.Safari", "https://console.anthropic.com/x", "Anthropic Console"],
         ["com.apple.Safari", "https://unknown.example/", "unknown.example"],
-        ["org.mozilla.firefox", "https://pondrik.invalid/", "Pondrik"],
+        ["org.mozilla.firefox", "https://pondrik.invalid/", "pondrik.invalid"],
         ["com.microsoft.VSCode", "https://github.com/", "VS Code"],
         ["com.todoist.mac.Todoist", null, "Todoist"],
         ["org.example.notes", null, "Notes"],
