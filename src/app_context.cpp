@@ -131,6 +131,7 @@ CapabilityGrant pages_grant() {
                   "set_ignore_cursor_events",
                   "set_position",
                   "set_resizable",
+                  "set_shape",
                   "set_size",
                   "show",
                   "start_dragging",

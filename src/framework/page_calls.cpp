@@ -106,6 +106,32 @@ DialogKind dialog_kind(const std::string& kind) {
     return DialogKind::info;
 }
 
+// A window's shape: `rects`, an array of [x, y, width, height] inside a window of at most
+// kMaxShapeSide pixels a side, each at least one pixel, at most kMaxShapeRects of them.
+constexpr int kMaxShapeSide = 16384;
+constexpr std::size_t kMaxShapeRects = 20000;
+
+std::vector<ShapeRect> shape_rects_arg(const json& a) {
+    auto it = a.find("rects");
+    if (it == a.end() || !it->is_array() || it->size() > kMaxShapeRects) {
+        throw BadArgs{"`rects` must be an array of at most " + std::to_string(kMaxShapeRects) +
+                      " rectangles"};
+    }
+    std::vector<ShapeRect> rects;
+    rects.reserve(it->size());
+    for (const auto& r : *it) {
+        auto number = [&r](std::size_t i, int low) {
+            if (!r.is_array() || r.size() != 4 || !r[i].is_number_integer() ||
+                r[i].get<long long>() < low || r[i].get<long long>() > kMaxShapeSide) {
+                throw BadArgs{"a rectangle of `rects` must be [x, y, width, height] in pixels"};
+            }
+            return r[i].get<int>();
+        };
+        rects.push_back(ShapeRect{number(0, 0), number(1, 0), number(2, 1), number(3, 1)});
+    }
+    return rects;
+}
+
 void answer(Invocation& call, const ErrorText& error) {
     if (error) {
         call.responder->reject(*error);
@@ -240,6 +266,15 @@ void PageCalls::serve_framework(Invocation& call) {
                      throw BadArgs{"missing or invalid boolean `ignore`"};
                  }
                  answer(c, s.windows.set_ignore_cursor_events(str_arg(a, "label"), *ignore));
+             }},
+            {"plugin:window|set_shape",
+             [](FrameworkServices& s, Invocation& c, const json& a) {
+                 auto shaped = s.windows.set_shape(str_arg(a, "label"), shape_rects_arg(a));
+                 if (!shaped) {
+                     c.responder->reject(shaped.error());
+                     return;
+                 }
+                 c.responder->resolve(json(*shaped).dump());
              }},
             {"plugin:window|start_dragging",
              [](FrameworkServices& s, Invocation& c, const json& a) {

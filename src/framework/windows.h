@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "result.h"
+
 namespace pondrik {
 
 // Success, or the error text of a failed operation.
@@ -41,6 +43,15 @@ struct PhysicalRect {
     int y = 0;
     unsigned width = 0;
     unsigned height = 0;
+};
+
+// A rectangle of a window's own area: logical pixels from its top-left corner.
+struct ShapeRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const ShapeRect&) const = default;
 };
 
 // A monitor as the desktop reports it: whole frame in physical pixels, y growing downwards.
@@ -87,6 +98,11 @@ public:
     // Keeps the window above all others, full-screen ones included where the desktop allows it,
     // on every workspace, and out of the taskbar and pager.
     virtual ErrorText float_above_all(const std::string& label) = 0;
+    // What a transparent window shows where the screen has no compositing manager, which would
+    // otherwise draw its transparent parts opaque: the window is cut to `rects` (for drawing and
+    // for the pointer). Where the screen composites, the window keeps its whole area. Answers
+    // whether the cut is in effect. Windows that cannot be cut answer false.
+    virtual Result<bool> set_shape(const std::string& label, const std::vector<ShapeRect>& rects);
 };
 
 std::string window_not_found_error(const std::string& label);

@@ -37,6 +37,8 @@ struct WebWindow {
     // Where the window stood when it was last hidden: GTK forgets an unmapped window's place and
     // the window manager would put it wherever it puts new windows.
     std::optional<std::pair<int, int>> hidden_at;
+    // The shape the page asked for (see Windows::set_shape); none asked: the whole window.
+    std::optional<std::vector<ShapeRect>> shape;
     // Tests only: lets this window show a page of another origin, to prove such pages get no
     // answers.
     bool allow_foreign_pages = false;
@@ -56,6 +58,7 @@ public:
     ErrorText set_position(const std::string& label, double x, double y) override;
     ErrorText set_ignore_cursor_events(const std::string& label, bool ignore) override;
     ErrorText start_dragging(const std::string& label) override;
+    Result<bool> set_shape(const std::string& label, const std::vector<ShapeRect>& rects) override;
     std::optional<MonitorInfo> current_monitor(const std::string& label) override;
     std::optional<double> scale_factor(const std::string& label) override;
     ErrorText float_above_all(const std::string& label) override;

@@ -198,8 +198,43 @@ void apply_input_shape(WebWindow* w) {
     }
 }
 
+// Without a compositing manager the X server draws an RGBA window's transparent pixels opaque
+// (black). The window is then cut to the shape the page gave (X Shape), and shows only the pet's
+// current picture: the cut also hides what the software renderer, which never clears a
+// transparent page, leaves of earlier pictures.
+bool apply_shape(WebWindow* w) {
+    GdkWindow* gdk = gtk_widget_get_window(w->window);
+    if (!gdk) {
+        return false;
+    }
+    bool cut = w->shape && !gdk_screen_is_composited(gtk_widget_get_screen(w->window));
+    if (!cut) {
+        gdk_window_shape_combine_region(gdk, nullptr, 0, 0);
+        return false;
+    }
+    cairo_region_t* region = cairo_region_create();
+    for (const ShapeRect& r : *w->shape) {
+        cairo_rectangle_int_t rect{r.x, r.y, r.width, r.height};
+        cairo_region_union_rectangle(region, &rect);
+    }
+    gdk_window_shape_combine_region(gdk, region, 0, 0);
+    cairo_region_destroy(region);
+    return true;
+}
+
+void on_composited_changed(GdkScreen* screen, gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    apply_shape(w);
+    if (!gdk_screen_is_composited(screen)) {
+        // The page stops sending shapes while they are not needed; now they are.
+        w->owner->hub.emit_to(w->label, "window-shape-wanted", "null");
+    }
+}
+
 void on_realize(GtkWidget*, gpointer data) {
-    apply_input_shape(static_cast<WebWindow*>(data));
+    auto* w = static_cast<WebWindow*>(data);
+    apply_input_shape(w);
+    apply_shape(w);
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
@@ -211,6 +246,7 @@ void on_destroy(GtkWidget*, gpointer data) {
     g_signal_handlers_disconnect_by_data(w->window, w);
     g_signal_handlers_disconnect_by_data(w->view, w);
     g_signal_handlers_disconnect_by_data(w->content, w);
+    g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(w->window), w);
     auto node = impl->windows_by_label.extract(w->label);
     WebWindow* raw = node.mapped().release();
     g_idle_add(
@@ -262,6 +298,8 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
                 gtk_widget_set_visual(w->window, visual);
             }
             gtk_widget_set_app_paintable(w->window, TRUE);
+            // Until its page has drawn, the window shows nothing rather than a black square.
+            w->shape.emplace();
         }
         gtk_window_set_decorated(win, o.decorations);
         gtk_window_set_resizable(win, o.resizable);
@@ -339,6 +377,10 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), w);
         g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w);
         g_signal_connect(w->view, "context-menu", G_CALLBACK(on_context_menu), w);
+        if (o.transparent) {
+            g_signal_connect(gtk_widget_get_screen(w->window), "composited-changed",
+                             G_CALLBACK(on_composited_changed), w);
+        }
         gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(w->view));
 
         if (o.visible) {
@@ -450,6 +492,17 @@ ErrorText GtkWindows::set_ignore_cursor_events(const std::string& label, bool ig
     return with_window(impl_, label, [ignore](WebWindow* w) {
         w->ignore_cursor = ignore;
         apply_input_shape(w);
+    });
+}
+
+Result<bool> GtkWindows::set_shape(const std::string& label, const std::vector<ShapeRect>& rects) {
+    return MainThread::call([&]() -> Result<bool> {
+        WebWindow* w = impl_.find(label);
+        if (!w) {
+            return Error{window_not_found_error(label)};
+        }
+        w->shape = rects;
+        return apply_shape(w);
     });
 }
 

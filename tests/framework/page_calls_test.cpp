@@ -59,6 +59,14 @@ struct FakeWindows : Windows {
     std::optional<MonitorInfo> current_monitor(const std::string&) override { return std::nullopt; }
     ErrorText float_above_all(const std::string&) override { return std::nullopt; }
     std::optional<double> scale_factor(const std::string&) override { return 1.0; }
+    std::map<std::string, std::vector<ShapeRect>> shapes;
+    Result<bool> set_shape(const std::string& l, const std::vector<ShapeRect>& rects) override {
+        if (auto e = check(l)) {
+            return Error{*e};
+        }
+        shapes[l] = rects;
+        return true;
+    }
 };
 
 struct FakeDialogs : DialogService {
@@ -226,6 +234,31 @@ TEST_F(PageCallsTest, WindowOperationsAnswerOrFailByLabel) {
     EXPECT_TRUE(windows_.ignore["main"]);
     EXPECT_FALSE(call("main", "plugin:window|set_position", R"({"label":"main","x":"1"})").ok);
     EXPECT_FALSE(call("main", "plugin:window|set_focus", "[1]").ok);
+}
+
+TEST_F(PageCallsTest, ShapesAreRectanglesInsideTheWindowOrRefused) {
+    auto shaped = call("main", "plugin:window|set_shape",
+                       R"({"label":"main","rects":[[0,0,300,300],[16,63,2,1]]})");
+    EXPECT_EQ(shaped.text, "true");
+    EXPECT_EQ(windows_.shapes["main"], (std::vector<ShapeRect>{{0, 0, 300, 300}, {16, 63, 2, 1}}));
+    EXPECT_EQ(call("main", "plugin:window|set_shape", R"({"label":"main","rects":[]})").text,
+              "true");
+    EXPECT_TRUE(windows_.shapes["main"].empty());
+    EXPECT_EQ(call("main", "plugin:window|set_shape", R"({"label":"ui-gone","rects":[]})").text,
+              "window not found: ui-gone");
+    for (const char* bad : {
+             R"({"label":"main"})",
+             R"({"label":"main","rects":{}})",
+             R"({"label":"main","rects":[[0,0,1]]})",
+             R"({"label":"main","rects":[[-1,0,1,1]]})",
+             R"({"label":"main","rects":[[0,0,0,1]]})",
+             R"({"label":"main","rects":[[0,0,1.5,1]]})",
+             R"({"label":"main","rects":[[0,0,1,16385]]})",
+             R"({"label":"main","rects":[["0",0,1,1]]})",
+         }) {
+        EXPECT_FALSE(call("main", "plugin:window|set_shape", bad).ok) << bad;
+    }
+    EXPECT_TRUE(windows_.shapes["main"].empty()) << "a refused shape changes nothing";
 }
 
 TEST_F(PageCallsTest, EventsReachListeningWindowsOnly) {

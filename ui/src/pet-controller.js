@@ -398,6 +398,7 @@ export class PetController {
         this.videoFrameDirty = false;
         this.lastOverlaySig = sig;
         this.totalFrames += 1;
+        this.afterPaint?.();
     }
 
     // The whole second the power bar and its timer show: they show only in timed states.

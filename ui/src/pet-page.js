@@ -5,6 +5,7 @@
 // It reads the configuration but never writes it.
 import { currentWindow, invoke, listen } from "./platform.js";
 import { PetController } from "./pet-controller.js";
+import { WindowShaper } from "./window-shape.js";
 import { getAnimal, initAssetPaths, isFirstRun, reloadAnimal } from "./pet-identity.js";
 import { isOnboardingCompleted } from "./onboarding-flag.js";
 import { openUIWindow } from "./window-opener.js";
@@ -47,6 +48,8 @@ export async function startPetPage() {
     const canvas = document.getElementById("pet-canvas");
     if (!canvas) throw new Error("Canvas not found");
     const controller = new PetController(canvas, { persistSession: true });
+    const shaper = new WindowShaper(canvas);
+    controller.afterPaint = () => shaper.renew();
     const page = new PetPage(canvas, controller);
     activePage = page;
     await page.start();

@@ -152,6 +152,13 @@ export class AppWindow {
     setIgnoreCursorEvents(ignore) {
         return invoke("plugin:window|set_ignore_cursor_events", { label: this.label, ignore: !!ignore });
     }
+    /**
+     * Cuts the window to `rects` ([x, y, w, h], logical pixels) where the screen cannot draw its
+     * transparency. @returns {Promise<boolean>} whether the cut is in effect
+     */
+    setShape(rects) {
+        return invoke("plugin:window|set_shape", { label: this.label, rects });
+    }
     /** Starts moving the window with the pointer (call from a mousedown handler). */
     startDragging() {
         return invoke("plugin:window|start_dragging", { label: this.label });

@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { startRig, consoleLine, problemLines } from "../support/browser.mjs";
 
 const PET_EVENTS = [
+    "window-shape-wanted",
     "animation-state-changed",
     "character-changed",
     "tracking-paused",

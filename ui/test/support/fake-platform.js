@@ -150,6 +150,8 @@ export function installFakePlatform(options = {}, target = globalThis) {
             return null;
         },
         "plugin:window|start_dragging": ({ label: l }) => (requireWindow(l), null),
+        // As on a composited screen: the window keeps its whole area.
+        "plugin:window|set_shape": ({ label: l }) => (requireWindow(l), false),
         "plugin:path|resolve_directory": ({ path }) => {
             if (String(path).split("/").includes("..")) throw "path leaves the resource folder";
             return `${resourceDir}/${path}`.replace(/\/+$/, "");

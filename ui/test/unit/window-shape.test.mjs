@@ -1,0 +1,97 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { OPAQUE_ALPHA, WindowShaper, opaqueRects } from "../../src/window-shape.js";
+
+// A picture from rows of characters: "#" opaque, "+" half-transparent (just below the cut),
+// "." transparent.
+function picture(rows) {
+    const width = rows[0].length;
+    const rgba = new Uint8ClampedArray(width * rows.length * 4);
+    rows.forEach((row, y) =>
+        [...row].forEach((c, x) => {
+            rgba[(y * width + x) * 4 + 3] = c === "#" ? 255 : c === "+" ? OPAQUE_ALPHA - 1 : 0;
+        }),
+    );
+    return { rgba, width, height: rows.length };
+}
+
+test("opaque pixels become rectangles, carried down while the rows below match", () => {
+    const cases = [
+        ["nothing drawn", ["....", "...."], []],
+        ["everything", ["##", "##"], [[0, 0, 2, 2]]],
+        ["soft edge pixels are left out", ["+##+", "+##+"], [[1, 0, 2, 2]]],
+        ["two runs in a row", ["#..#", "#..#"], [[0, 0, 1, 2], [3, 0, 1, 2]]],
+        ["a run that widens starts a new rectangle", [".#..", "###.", "###."], [[1, 0, 1, 1], [0, 1, 3, 2]]],
+        ["a run that comes back later is a new rectangle", ["#", ".", "#"], [[0, 0, 1, 1], [0, 2, 1, 1]]],
+        ["a run at the row's end", ["..##"], [[2, 0, 2, 1]]],
+    ];
+    const sorted = (rects) => [...rects].sort((a, b) => a[1] - b[1] || a[0] - b[0]);
+    for (const [name, rows, want] of cases) {
+        const { rgba, width, height } = picture(rows);
+        assert.deepEqual(sorted(opaqueRects(rgba, width, height)), sorted(want), name);
+    }
+});
+
+test("the shaper sends a shape only when it changed, and stops while the screen composites", async () => {
+    let rows = ["##..", "##.."];
+    const canvas = {
+        width: 4,
+        height: 2,
+        getContext: () => ({ getImageData: () => ({ data: picture(rows).rgba }) }),
+    };
+    const sent = [];
+    let answer = true;
+    let wanted = null;
+    const shaper = new WindowShaper(canvas, {
+        window: { setShape: async (rects) => (sent.push(rects), answer) },
+        listenTo: async (event, handler) => {
+            assert.equal(event, "window-shape-wanted");
+            wanted = handler;
+        },
+    });
+    const settle = () => new Promise((r) => setImmediate(r));
+
+    shaper.renew();
+    shaper.renew();
+    await settle();
+    assert.deepEqual(sent, [[[0, 0, 2, 2]]], "the same picture is not sent twice");
+
+    rows = ["..##", "..##"];
+    answer = false; // a compositing manager came up
+    shaper.renew();
+    await settle();
+    rows = ["#...", "#..."];
+    shaper.renew();
+    await settle();
+    assert.equal(sent.length, 2, "no reading while the screen composites");
+
+    // The compositing manager went away: the current picture is sent at once.
+    answer = true;
+    wanted();
+    await settle();
+    assert.deepEqual(sent.at(-1), [[0, 0, 1, 2]]);
+});
+
+test("a canvas that cannot be read keeps the whole window", async () => {
+    const sent = [];
+    const errors = [];
+    const original = console.error;
+    console.error = (...args) => errors.push(args.join(" "));
+    try {
+        const canvas = {
+            width: 300,
+            height: 300,
+            getContext: () => ({
+                getImageData: () => {
+                    throw new Error("tainted");
+                },
+            }),
+        };
+        new WindowShaper(canvas, { window: { setShape: async (r) => (sent.push(r), true) }, listenTo: async () => {} }).renew();
+        await new Promise((r) => setImmediate(r));
+    } finally {
+        console.error = original;
+    }
+    assert.deepEqual(sent, [[[0, 0, 300, 300]]]);
+    assert.match(errors[0], /canvas not readable/);
+});
