@@ -202,7 +202,7 @@ function nameScreen({ root, show }) {
     });
     setTimeout(() => input.focus(), NAME_FOCUS_DELAY_MS);
 
-    const content = el("div", {}, [
+    const content = el("div", { className: "ob-name-screen" }, [
         heading("Step 3 of 6", "What should we call them?", "They'll show up by name in your stats and reflections."),
         el("div", { className: "ob-name-pet" }, [
             picture(animalPictureFile(getAnimal()), "Your pet", "ob-name-image"),

@@ -81,6 +81,21 @@ test("the whole way: each screen saves its choice, and the end sets the flag and
     assert.equal(await stepOf(page), "ppA....");
     await page.waitForFunction(() => document.activeElement?.id === "ob-name-input");
     assert.equal(await page.inputValue("#ob-name-input"), "Snappy");
+    // Picture, field and hint share one centre line, and nothing runs past the window's edge.
+    const layout = await page.evaluate(() => {
+        const centre = (s) => {
+            const r = document.querySelector(s).getBoundingClientRect();
+            return Math.round(r.left + r.width / 2);
+        };
+        const root = document.scrollingElement;
+        return {
+            centres: [centre(".ob-name-image"), centre("#ob-name-input"), centre(".ob-hint")],
+            bubbleInside: document.querySelector(".ob-bubble").getBoundingClientRect().right <= window.innerWidth,
+            overflow: root.scrollWidth > root.clientWidth,
+        };
+    });
+    assert.ok(Math.max(...layout.centres) - Math.min(...layout.centres) <= 1, `centres ${layout.centres}`);
+    assert.deepEqual([layout.bubbleInside, layout.overflow], [true, false]);
     await page.fill("#ob-name-input", " a ");
     await forward(page);
     assert.equal(await page.locator("#ob-name-input.ob-name-error").count(), 1);
