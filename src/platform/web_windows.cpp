@@ -298,8 +298,6 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
                 gtk_widget_set_visual(w->window, visual);
             }
             gtk_widget_set_app_paintable(w->window, TRUE);
-            // Until its page has drawn, the window shows nothing rather than a black square.
-            w->shape.emplace();
         }
         gtk_window_set_decorated(win, o.decorations);
         gtk_window_set_resizable(win, o.resizable);
