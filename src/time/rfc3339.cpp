@@ -69,17 +69,24 @@ std::string format_rfc3339(const Instant& instant, int offset_secs) {
     return buf;
 }
 
+namespace {
+
+// 0000-01-01T00:00:00 and 9999-12-31T23:59:59 as seconds of the local clock.
+constexpr std::int64_t kFirstWritable = -62167219200;
+constexpr std::int64_t kLastWritable = 253402300799;
+
+// RFC 3339 writes the years 0000 to 9999 only.
 bool rfc3339_writable(std::int64_t local_secs) {
-    // 0000-01-01T00:00:00 and 9999-12-31T23:59:59 as seconds of the local clock.
-    constexpr std::int64_t kFirst = -62167219200;
-    constexpr std::int64_t kLast = 253402300799;
-    return local_secs >= kFirst && local_secs <= kLast;
+    return local_secs >= kFirstWritable && local_secs <= kLastWritable;
 }
 
+}  // namespace
+
 std::optional<std::string> format_rfc3339_local(const Instant& instant) {
-    // Far beyond the range no offset is asked for: the C library's year is an int.
+    // Far beyond the range no offset is asked for (the C library's year is an int), and no
+    // offset is added that could overflow.
     constexpr std::int64_t kDay = 86400;
-    if (!rfc3339_writable(instant.secs - kDay) && !rfc3339_writable(instant.secs + kDay)) {
+    if (instant.secs < kFirstWritable - kDay || instant.secs > kLastWritable + kDay) {
         return std::nullopt;
     }
     const auto offset = utc_offset_at(instant.secs);

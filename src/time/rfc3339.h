@@ -16,10 +16,6 @@ namespace pondrik {
 // Writes an instant as the local clock shows it at an offset of `offset_secs` east of UTC.
 std::string format_rfc3339(const Instant& instant, int offset_secs);
 
-// Whether seconds since the epoch of a local clock fall into the years 0000 to 9999, the only ones
-// RFC 3339 can write.
-bool rfc3339_writable(std::int64_t local_secs);
-
 // Writes an instant in the system time zone; none when the C library cannot convert it or its
 // local year is outside 0000 to 9999.
 std::optional<std::string> format_rfc3339_local(const Instant& instant);
