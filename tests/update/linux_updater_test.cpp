@@ -185,6 +185,10 @@ TEST_F(LinuxUpdaterTest, FailedInstallLeavesTheInstalledTreeAsItWas) {
     const std::string with_link = testing::gzip(
         testing::make_tar({{"bin/pondrik", "new"}, {"share/pondrik", "", '2', 0777, "/etc"}}));
     const std::string without_program = testing::gzip(testing::make_tar({{"share/pondrik/a", ""}}));
+    // A pax path that reads as ".." up to its NUL: unpacked as such it would land beside the
+    // staging folder.
+    const std::string nul_path = testing::gzip(testing::make_tar(
+        {testing::pax_path_entry(std::string("..\0a/evil", 9)), {"bin/pondrik", "x"}}));
     const std::string old_tree = tree();
     struct Case {
         const char* what;
@@ -200,6 +204,7 @@ TEST_F(LinuxUpdaterTest, FailedInstallLeavesTheInstalledTreeAsItWas) {
         {"signed link", with_link, sign_for(with_link), "", "links are not allowed"},
         {"no program", without_program, sign_for(without_program), "",
          "the package holds no bin/pondrik"},
+        {"NUL in a path", nul_path, sign_for(nul_path), "", "path holds a NUL byte"},
         {"package missing", package, sign_for(package),
          server_.url("/gone/" + package_name("0.2.0")), "404"},
         {"plain http elsewhere", package, sign_for(package),
