@@ -23,7 +23,8 @@ std::vector<MenuEntry> app_menu_entries(const AppContext& context);
 // The tray icon's menu; every id begins with "tray_".
 std::vector<MenuEntry> tray_menu_entries();
 
-// The tray icon's picture (PNG, 44 x 44, RGBA): a round face drawn in the panel's colours.
+// The tray icon's picture (PNG, 44 x 44, RGBA): a black round face ringed in white, legible on
+// light and dark panels.
 const std::vector<unsigned char>& tray_icon_png();
 
 // Installs the application menu, its handler, then the tray icon with its menu and handler. The

@@ -107,6 +107,24 @@ constexpr const char* kProbe = R"JS(
   document.body.append(bar);
   const barWidth = css(bar).width;
   bar.remove();
+  // An emoji of the pages drawn by the installed fonts: a colour font gives coloured pixels, an
+  // outline or empty box gives grey ones at most.
+  const sample = document.createElement('canvas');
+  sample.width = sample.height = 40;
+  const ink = sample.getContext('2d');
+  ink.font = '28px sans-serif';
+  ink.textBaseline = 'top';
+  ink.fillStyle = '#000';
+  ink.fillText('\u{1F512}', 4, 4);
+  const drawn = ink.getImageData(0, 0, 40, 40).data;
+  let emojiInColour = false;
+  for (let i = 0; i < drawn.length && !emojiInColour; i += 4) {
+    const [r, g, b, a] = [drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3]];
+    emojiInColour = a > 128 && Math.max(r, g, b) - Math.min(r, g, b) > 60;
+  }
+  // Words of the other platform's system that must not reach a user here.
+  const macWords = document.body.innerText.match(/\b(Mac|macOS|Apple Silicon|System Settings|Privacy list)\b|Apple's/g) ?? [];
+  const root = document.scrollingElement;
   // The policy as the page's own response carried it.
   const self = new XMLHttpRequest();
   self.open('GET', location.href, false);
@@ -128,6 +146,9 @@ constexpr const char* kProbe = R"JS(
     injectedScript: window.__probe,
     eval: evalResult,
     styleAttribute: barWidth,
+    emojiInColour,
+    macWords,
+    overflow: root.scrollWidth > root.clientWidth,
     policy: self.getResponseHeader('Content-Security-Policy'),
   });
 })()
@@ -415,6 +436,9 @@ int main() {
         members["origin"] = "pondrik://localhost";
         members["styleSheets"] = 1;
         members["hooked"] = true;
+        members["emojiInColour"] = true;
+        members["macWords"] = Json::array();
+        members["overflow"] = false;
         run.pending[label] = Expectation{url, members, {}};
     };
     expect("main", "index.html",

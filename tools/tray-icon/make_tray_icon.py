@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the tray icon (44 x 44 RGBA PNG: a black round face with two white eyes and a white smile
-on a transparent ground) and writes it as the C++ source of tray_icon_png().
+"""Draws the tray icon (44 x 44 RGBA PNG: a black round face with two white eyes and a white smile,
+ringed in white, on a transparent ground: the face shows on a light panel, the ring and features on
+a dark one) and writes it as the C++ source of tray_icon_png().
 Usage: make_tray_icon.py OUT.cpp"""
 import math
 import struct
@@ -15,8 +16,10 @@ def coverage(x, y):
     """0 outside the face, 1 for black face, 2 for a white feature."""
     cx = cy = SIZE / 2
     r = math.hypot(x - cx, y - cy)
-    if r > 20:
+    if r > 20.5:
         return 0
+    if r > 18:
+        return 2  # the ring
     for ex in (15.5, 28.5):
         if math.hypot(x - ex, y - 17) <= 3.2:
             return 2
