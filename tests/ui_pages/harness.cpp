@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,8 @@ constexpr const char* kProbe = R"JS(
     petDrawn,
     styleSheets: document.styleSheets.length,
     activeTab: q('.prefs-tab.active')?.dataset.tab ?? null,
+    rulesPanel: q('[data-rules-tab][aria-selected="true"]')?.dataset.rulesTab ?? null,
+    onboardingStep: q('.ob-eyebrow')?.textContent ?? null,
     chartsDrawn: !!q('.prefs-content svg'),
     domain: q('.classify-domain')?.textContent ?? null,
     onboarding: !!q('#onboarding-root'),
@@ -156,8 +159,10 @@ constexpr const char* kProbe = R"JS(
 
 struct Expectation {
     std::string url;
-    Json expected;                       // members the probe must answer exactly
-    std::vector<std::string> next_tabs;  // Preferences: chosen in turn once the current one shows
+    Json expected;  // members the probe must answer exactly
+    // Taken in turn once the current screen shows: a script that moves the page on, and what the
+    // probe must then answer besides.
+    std::vector<std::pair<std::string, Json>> next;
     // One probe at a time per window: an answer from before a tab was chosen must not be read
     // against the next tab.
     bool probing = false;
@@ -179,6 +184,7 @@ struct Run {
     fs::path tmp;                                // removed before exiting
     std::map<std::string, Expectation> pending;  // by label
     int ticks = 0;
+    int shots = 0;         // screenshots taken, numbering their files
     int settle_ticks = 0;  // after the last screen showed: late errors still count
     IntentClose intent_close = IntentClose::waiting;
     int gone_ticks = 0;  // since the intent window went: a second "intent-closed" may follow
@@ -281,6 +287,31 @@ struct ProbeCall {
     std::string label;
 };
 
+// With PONDRIK_UI_SHOTS naming a folder, each screen the probe passed is saved there as NAME.png,
+// for a person to look at.
+void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<std::string> path(static_cast<std::string*>(data));
+    GError* error = nullptr;
+    cairo_surface_t* picture =
+        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (picture == nullptr) {
+        g_clear_error(&error);
+        return;
+    }
+    cairo_surface_write_to_png(picture, path->c_str());
+    cairo_surface_destroy(picture);
+}
+
+void save_screenshot(WebKitWebView* view, const std::string& name) {
+    const char* folder = g_getenv("PONDRIK_UI_SHOTS");
+    if (folder == nullptr) {
+        return;
+    }
+    webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                 nullptr, on_snapshot,
+                                 new std::string(std::string(folder) + "/" + name + ".png"));
+}
+
 void on_probe(GObject* source, GAsyncResult* result, gpointer data) {
     auto* call = static_cast<ProbeCall*>(data);
     Run* run = call->run;
@@ -309,18 +340,14 @@ void on_probe(GObject* source, GAsyncResult* result, gpointer data) {
                       policy.find("; script-src 'self' 'sha256-") != std::string::npos &&
                       policy.find("; style-src 'self' 'unsafe-inline';") != std::string::npos,
                   label + " is served with the security policy, its scripts hashed: " + policy);
-            if (it->second.next_tabs.empty()) {
+            save_screenshot(WEBKIT_WEB_VIEW(source), label + "-" + std::to_string(++run->shots));
+            if (it->second.next.empty()) {
                 run->pending.erase(it);
             } else {
-                std::string tab = it->second.next_tabs.front();
-                it->second.next_tabs.erase(it->second.next_tabs.begin());
-                it->second.expected["activeTab"] = tab;
-                if (tab == "stats") {
-                    it->second.expected["chartsDrawn"] = true;
-                }
-                std::string click =
-                    "document.querySelector('.prefs-tab[data-tab=\"" + tab + "\"]').click()";
-                webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(source), click.c_str(), -1,
+                auto [script, members] = it->second.next.front();
+                it->second.next.erase(it->second.next.begin());
+                it->second.expected.update(members);
+                webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(source), script.c_str(), -1,
                                                     nullptr, nullptr, nullptr, nullptr, nullptr);
             }
         }
@@ -451,7 +478,21 @@ int main() {
             {"rootBackground", dark},
             {"canvas", "none"},
             {"activeTab", "pet"}});
-    run.pending["ui-preferences"].next_tabs = {"rules", "goals", "stats"};
+    auto click = [](const std::string& selector, int times = 1) {
+        std::string one = "document.querySelector('" + selector + "').click();";
+        std::string all;
+        for (int i = 0; i < times; ++i) {
+            all += one;
+        }
+        return all;
+    };
+    run.pending["ui-preferences"].next = {
+        {click(".prefs-tab[data-tab=\"rules\"]"), {{"activeTab", "rules"}}},
+        {click("[data-rules-tab=behavior]"), {{"rulesPanel", "behavior"}}},
+        {click(".prefs-tab[data-tab=\"goals\"]"),
+         {{"activeTab", "goals"}, {"rulesPanel", nullptr}}},
+        {click(".prefs-tab[data-tab=\"stats\"]"), {{"activeTab", "stats"}, {"chartsDrawn", true}}},
+    };
     expect("ui-onboarding", "/?view=onboarding",
            {{"bodyClasses", "ui-mode onboarding-mode"}, {"canvas", "none"}, {"onboarding", true}});
     expect("ui-intent", "/?view=intent&payload=2%3A1500%3Acoding%3Afocus",
@@ -464,6 +505,12 @@ int main() {
             {"rootBackground", dark},
             {"canvas", "none"},
             {"domain", "<b>news</b>.example"}});
+
+    // The name and the permissions screens, past the welcome and the animal.
+    run.pending["ui-onboarding"].next = {
+        {click(".ob-footer .ob-btn-primary", 2), {{"onboardingStep", "Step 3 of 6"}}},
+        {click(".ob-footer .ob-btn-primary"), {{"onboardingStep", "Step 4 of 6"}}},
+    };
 
     app.set_setup([&run](Application& a) -> ErrorText {
         // The pet window exists already; its load has not begun before the main loop runs.
