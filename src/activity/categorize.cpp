@@ -153,11 +153,9 @@ AppCategory resolve_category(std::string_view id,
 
 namespace {
 
-// The categoriser proper, on a bundle identifier that is already lower-cased.
-AppCategory categorize_lowered(const std::string& bundle,
-                               const std::optional<std::string>& window_title,
-                               const std::optional<std::string>& browser_url,
-                               const UserConfig& config) {
+// The category of an application that its identifier (lower-cased) decides alone: an app rule,
+// a built-in group, or no browser; none for a browser, whose page decides.
+std::optional<AppCategory> category_of_app(const std::string& bundle, const UserConfig& config) {
     for (const AppRule& rule : config.app_rules) {
         if (contains(bundle, to_lower(rule.pattern))) {
             return resolve_category(rule.category, config.custom_categories);
@@ -168,6 +166,21 @@ AppCategory categorize_lowered(const std::string& bundle,
     }
     if (!is_browser(bundle, config)) {
         return AppCategory::Other;
+    }
+    return std::nullopt;
+}
+
+bool is_screen_lock(const std::string& bundle) {
+    return is_one_of(bundle, kLoginWindows) || contains(bundle, "screensaver");
+}
+
+// The categoriser proper, on a bundle identifier that is already lower-cased.
+AppCategory categorize_lowered(const std::string& bundle,
+                               const std::optional<std::string>& window_title,
+                               const std::optional<std::string>& browser_url,
+                               const UserConfig& config) {
+    if (std::optional<AppCategory> app = category_of_app(bundle, config)) {
+        return *app;
     }
 
     const std::optional<std::string> url = lowered_optional(browser_url);
@@ -206,6 +219,11 @@ bool is_asleep(std::uint64_t idle_secs) {
     return idle_secs >= kSleepAfterIdleSecs;
 }
 
+bool state_reads_page(std::string_view bundle_id, const UserConfig& config) {
+    const std::string bundle = to_lower(bundle_id);
+    return !is_screen_lock(bundle) && !category_of_app(bundle, config);
+}
+
 AnimationState determine_state(const std::optional<std::string>& bundle_id,
                                const std::optional<std::string>& window_title,
                                const std::optional<std::string>& browser_url, bool music,
@@ -217,7 +235,7 @@ AnimationState determine_state(const std::optional<std::string>& bundle_id,
         return music ? AnimationState::IdleMusic : AnimationState::Idle;
     }
     const std::string bundle = to_lower(*bundle_id);
-    if (is_one_of(bundle, kLoginWindows) || contains(bundle, "screensaver")) {
+    if (is_screen_lock(bundle)) {
         return AnimationState::Sleeping;
     }
     switch (categorize_lowered(bundle, window_title, browser_url, config)) {

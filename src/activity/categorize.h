@@ -28,6 +28,10 @@ AppCategory categorize_app(std::string_view bundle_id,
 // Whether this much time without input puts the pet to sleep whatever is in front.
 bool is_asleep(std::uint64_t idle_secs);
 
+// Whether determine_state reads the window title and address of this application: only for a
+// browser that neither an app rule nor a built-in group claims (and that is no screen lock).
+bool state_reads_page(std::string_view bundle_id, const UserConfig& config);
+
 // The pet's state for one observation; idle_secs is whole seconds since the last user input.
 AnimationState determine_state(const std::optional<std::string>& bundle_id,
                                const std::optional<std::string>& window_title,

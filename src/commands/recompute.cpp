@@ -34,8 +34,28 @@ void StateRederiver::recompute(SessionRecord& record) {
     // The key holds all that the rest of is_rederivable and rederived_state read. Absent and
     // empty texts must not meet in one key: each part is tagged by its presence and its length.
     key_.clear();
+    bool page = true;
+    if (activity->bundle_id) {
+        auto app = reads_page_.find(*activity->bundle_id);
+        if (app == reads_page_.end()) {
+            app =
+                reads_page_
+                    .emplace(*activity->bundle_id, state_reads_page(*activity->bundle_id, config_))
+                    .first;
+        }
+        page = app->second;
+    }
+    // A new-tab page keeps its stored state whatever the application: its address is always
+    // part of the sample.
+    if (!page && activity->browser_url && is_new_tab_url(*activity->browser_url)) {
+        page = true;
+    }
+    key_.push_back(page ? 'P' : 'A');
     for (const std::optional<std::string>* part :
          {&activity->bundle_id, &activity->window_title, &activity->browser_url}) {
+        if (!page && part != &activity->bundle_id) {
+            continue;
+        }
         if (*part) {
             const std::uint32_t size = static_cast<std::uint32_t>((*part)->size());
             key_.append(reinterpret_cast<const char*>(&size), sizeof size).append(**part);

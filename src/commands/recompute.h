@@ -36,6 +36,9 @@ private:
     std::string key_;  // kept between calls so that a lookup allocates nothing
     // The state a sample is given, or none when it keeps the stored one (a new-tab page).
     std::unordered_map<std::string, std::optional<AnimationState>> states_;
+    // Whether an application's state depends on its page (see state_reads_page): for the others
+    // the title and address are left out of the sample, which then repeats far more often.
+    std::unordered_map<std::string, bool> reads_page_;
 };
 
 }  // namespace pondrik

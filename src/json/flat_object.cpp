@@ -1,5 +1,7 @@
 #include "json/flat_object.h"
 
+#include "json/plain_word.h"
+
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -141,24 +143,9 @@ public:
     }
 
 private:
-    // Inside a string, eight bytes at a time while none of them is a quote, a backslash, a control
-    // character or a byte of a UTF-8 sequence: the texts of a day file are mostly plain ASCII.
-    // Each test below sets a byte's high bit for any such byte (borrows only run upwards from a
-    // byte that is one), so a word passes only when all eight bytes are plain.
+    // Inside a string, eight bytes at a time while they are plain (see is_plain_word).
     void skip_plain_words() {
-        constexpr std::uint64_t kOnes = 0x0101010101010101;
-        constexpr std::uint64_t kHighs = 0x8080808080808080;
-        while (end_ - p_ >= 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p_, sizeof w);
-            const std::uint64_t quote = w ^ (kOnes * '"');
-            const std::uint64_t backslash = w ^ (kOnes * '\\');
-            const std::uint64_t special = ((quote - kOnes) & ~quote) |
-                                          ((backslash - kOnes) & ~backslash) | (w - kOnes * 0x20) |
-                                          w;
-            if ((special & kHighs) != 0) {
-                return;
-            }
+        while (end_ - p_ >= 8 && is_plain_word(p_)) {
             p_ += 8;
         }
     }

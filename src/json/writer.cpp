@@ -3,14 +3,30 @@
 #include <charconv>
 #include <cmath>
 
+#include "json/plain_word.h"
+
 namespace pondrik::json {
 
 void append_quoted(std::string& out, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
-    for (char c : s) {
-        auto u = static_cast<unsigned char>(c);
-        switch (c) {
+    // Runs of characters that stand as they are go out whole: most texts hold no character
+    // to escape at all.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        while (s.size() - i >= 8 && is_plain_word(s.data() + i)) {
+            i += 8;
+        }
+        if (i == s.size()) {
+            break;
+        }
+        const auto u = static_cast<unsigned char>(s[i]);
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            continue;
+        }
+        out.append(s.data() + run, i - run);
+        run = i + 1;
+        switch (u) {
             case '"':
                 out += "\\\"";
                 break;
@@ -33,15 +49,12 @@ void append_quoted(std::string& out, std::string_view s) {
                 out += "\\r";
                 break;
             default:
-                if (u < 0x20) {
-                    out += "\\u00";
-                    out.push_back(kHex[u >> 4]);
-                    out.push_back(kHex[u & 0xF]);
-                } else {
-                    out.push_back(c);
-                }
+                out += "\\u00";
+                out.push_back(kHex[u >> 4]);
+                out.push_back(kHex[u & 0xF]);
         }
     }
+    out.append(s.data() + run, s.size() - run);
     out.push_back('"');
 }
 
@@ -88,9 +101,13 @@ void Writer::close(char bracket) {
     out_.push_back(bracket);
 }
 
-void Writer::end_object() { close('}'); }
+void Writer::end_object() {
+    close('}');
+}
 
-void Writer::end_array() { close(']'); }
+void Writer::end_array() {
+    close(']');
+}
 
 void Writer::key(std::string_view name) {
     before_value();

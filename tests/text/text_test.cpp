@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <string>
 
 #include "text/error_text.h"
 #include "text/lower.h"
@@ -24,6 +28,42 @@ TEST(ToLower, FullUnicodeLowerCasing) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pondrik::to_lower(c.in), c.out) << c.in;
+    }
+}
+
+// Titles of ASCII and characters without case take a quicker way than ICU: both must agree, at
+// the edges of every range the quick way trusts and for text it must hand over.
+TEST(ToLower, QuickWayAgreesWithIcu) {
+    const auto icu_lower = [](const std::string& in) {
+        icu::UnicodeString s = icu::UnicodeString::fromUTF8(in);
+        s.toLower(icu::Locale::getRoot());
+        std::string out;
+        s.toUTF8String(out);
+        return out;
+    };
+    const auto utf8 = [](char32_t cp) {
+        icu::UnicodeString s(static_cast<UChar32>(cp));
+        std::string out;
+        s.toUTF8String(out);
+        return out;
+    };
+    const char32_t edges[] = {0x7F,    0x80,    0xBF,    0xC0,    0xD6,    0xD7,    0xDE,   0xDF,
+                              0xFF,    0x100,   0x1FFF,  0x2000,  0x20FF,  0x2100,  0x2126, 0x212A,
+                              0x2160,  0x218F,  0x2190,  0x23FF,  0x2400,  0x24B6,  0x24FF, 0x2500,
+                              0x27BF,  0x27C0,  0x2AFF,  0x2B00,  0x2BFF,  0x2C00,  0x2FFF, 0x3000,
+                              0x30FF,  0x3100,  0x4DFF,  0x4E00,  0x9FFF,  0xA000,  0xABFF, 0xAC00,
+                              0xD7A3,  0xD7A4,  0xFDFF,  0xFE00,  0xFE0F,  0xFE10,  0xFF21, 0x1EFFF,
+                              0x1F000, 0x1F130, 0x1F170, 0x1FAFF, 0x1FB00, 0x10400, 0x3A3};
+    for (char32_t cp : edges) {
+        for (const std::string& text : {"Ab " + utf8(cp) + " Cd", utf8(cp) + utf8(0x3A3)}) {
+            EXPECT_EQ(pondrik::to_lower(text), icu_lower(text))
+                << std::hex << static_cast<std::uint32_t>(cp);
+        }
+    }
+    // Malformed text: ICU replaces what it cannot read, over-long forms included.
+    for (const std::string text : {"A\xC3", "A\xE2\x80", "A\xC0\xAF", "A\xE0\x80\xA0",
+                                   "A\xF0\x82\x80\x80", "A\xF5\x80\x80\x80", "A\x80"}) {
+        EXPECT_EQ(pondrik::to_lower(text), icu_lower(text)) << text;
     }
 }
 
