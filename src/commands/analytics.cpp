@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/day_metrics_cache.h"
 #include "commands/day_records.h"
 #include "text/lower.h"
 #include "time/clock.h"
@@ -66,6 +67,20 @@ std::optional<GoalDayMetrics> full_day_metrics(const std::vector<SessionRecord>&
         return std::nullopt;
     }
     return day_metrics(records, day->start, kDayMinutes, day->end, states);
+}
+
+// full_day_metrics of a day's file, kept between calls while the file is unchanged.
+std::optional<GoalDayMetrics> kept_full_day_metrics(const SessionLogger& logger,
+                                                    const UserConfig& config,
+                                                    const std::string& date,
+                                                    const StateSet& states) {
+    const std::optional<WholeDay> day = whole_day(date);
+    if (!day) {
+        return std::nullopt;
+    }
+    return day_metrics_cache().full_day(
+        logger.sessions_dir() / (date + ".jsonl"), config, states, day->start, day->end,
+        [&] { return full_day_metrics(records_of_date(logger, config, date), date, states); });
 }
 
 struct ComparisonDay {
@@ -159,8 +174,7 @@ GoalTargetSuggestion suggest_goal_targets(SessionLogger& logger, ConfigManager& 
         if (!date) {
             continue;
         }
-        const std::vector<SessionRecord> records = records_of_date(logger, config, *date);
-        if (auto metrics = full_day_metrics(records, *date, states)) {
+        if (auto metrics = kept_full_day_metrics(logger, config, *date, states)) {
             samples.push_back(*metrics);
         }
     }
@@ -183,8 +197,8 @@ std::uint32_t goal_focus_streak(SessionLogger& logger, ConfigManager& config_man
         if (!date) {
             break;
         }
-        const std::vector<SessionRecord> records = records_of_date(logger, config, *date);
-        const std::optional<GoalDayMetrics> metrics = full_day_metrics(records, *date, states);
+        const std::optional<GoalDayMetrics> metrics =
+            kept_full_day_metrics(logger, config, *date, states);
         met.push_back(metrics && metrics->focus_secs >= target);
         if (e >= 1 && !met.back()) {
             break;

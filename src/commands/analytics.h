@@ -18,7 +18,8 @@
 
 // The pages' analytics commands and the helpers that build the distraction summary. Each command
 // takes one configuration copy, reads the day files anew and re-derives every activity record's
-// state with the current rules; nothing is cached here. "Today" is read from the clock per call.
+// state with the current rules; only whole-day goal metrics are kept, while their day file is
+// unchanged (day_metrics_cache.h). "Today" is read from the clock per call.
 
 namespace pondrik {
 
