@@ -21,8 +21,15 @@ public:
     // Offset used when a value was not parsed from text.
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    Value() = default;  // null
-    static Value null() { return Value(); }
+    // The special members are defined after Member, which the members_ vector needs complete.
+    Value();  // null
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
+    static Value null();
     static Value boolean(bool b);
     // `raw` must be the text of a JSON number ("12", "-3.5e2"); the writer copies it unchanged.
     static Value number(std::string raw);
@@ -30,7 +37,8 @@ public:
     static Value number(std::int64_t n);
     static Value string(std::string s);
     static Value array(std::vector<Value> elements = {});
-    static Value object(std::vector<Member> members = {});
+    static Value object();
+    static Value object(std::vector<Member> members);
 
     Type type() const { return type_; }
     bool is_null() const { return type_ == Type::null; }
@@ -87,6 +95,19 @@ struct Member {
 };
 
 bool operator==(const Member& a, const Member& b);
+
+inline Value::Value() = default;
+inline Value::Value(const Value&) = default;
+inline Value::Value(Value&&) noexcept = default;
+inline Value& Value::operator=(const Value&) = default;
+inline Value& Value::operator=(Value&&) noexcept = default;
+inline Value::~Value() = default;
+inline Value Value::null() {
+    return Value();
+}
+inline Value Value::object() {
+    return object(std::vector<Member>{});
+}
 
 // Name of a type for messages: "null", "boolean", "number", "string", "array", "object".
 std::string_view type_name(Type type);

@@ -116,7 +116,7 @@ protected:
           }),
           calls_(FrameworkServices{windows_, hub_, dialogs_, opener_, process_, resources_,
                                    context_.grant},
-                 [this](Invocation& call) {
+                 [](Invocation& call) {
                      if (call.command != "get_config") {
                          return false;
                      }
