@@ -23,6 +23,16 @@ void CommandCall::reject(std::string error_text) {
     invocation_.responder->reject(std::move(error_text));
 }
 
+void CommandCall::run(std::function<void()> task) {
+    CommandWorkers* workers = app_.workers;
+    if (workers == nullptr || lane_ == Lane::caller) {
+        task();
+        return;
+    }
+    (lane_ == Lane::language_model ? workers->language_model : workers->files)
+        .post(std::move(task));
+}
+
 std::string missing_argument_error(std::string_view command, std::string_view key) {
     return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
            "`: command " + std::string(command) + " missing required key " + std::string(key);

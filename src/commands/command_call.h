@@ -30,14 +30,25 @@
 
 namespace pondrik {
 
-// One call being answered. Main thread only.
+// Where a command runs once its parameters are had. Parameters are always obtained on the calling
+// thread, so a rejection is immediate and a command that cannot run changes nothing.
+enum class Lane {
+    caller,          // at once, on the calling thread
+    language_model,  // waits for the companion
+    files,           // reads many day files or writes a picture
+};
+
+// One call being answered. Main thread only; the command itself may run on a worker lane, and
+// then answers through the responder it keeps.
 class CommandCall {
 public:
-    CommandCall(AppHandle& app, Invocation& invocation) : app_(app), invocation_(invocation) {}
+    CommandCall(AppHandle& app, Invocation& invocation, Lane lane = Lane::caller)
+        : app_(app), invocation_(invocation), lane_(lane) {}
 
     AppHandle& app() { return app_; }
     const std::string& command() const { return invocation_.command; }
     const std::string& window_label() const { return invocation_.window_label; }
+    const std::shared_ptr<CommandResponder>& responder() const { return invocation_.responder; }
 
     // The argument object, parsed on first use; null when the payload is no JSON object.
     const json::Value* arguments();
@@ -45,9 +56,14 @@ public:
     void resolve(std::string json_result);
     void reject(std::string error_text);
 
+    // Runs the command's task on its lane: at once without worker lanes (or on Lane::caller),
+    // else queued behind the lane's earlier tasks.
+    void run(std::function<void()> task);
+
 private:
     AppHandle& app_;
     Invocation& invocation_;
+    Lane lane_;
     bool parsed_ = false;
     std::optional<json::Value> arguments_;
 };
@@ -82,10 +98,13 @@ struct State {
 };
 
 struct App {
-    using Held = std::reference_wrapper<AppHandle>;
+    // A copy, so that a command on a worker lane does not depend on the caller's handle.
+    using Held = std::shared_ptr<AppHandle>;
 
-    std::optional<Held> obtain(CommandCall& call) const { return std::ref(call.app()); }
-    static AppHandle& pass(Held& held) { return held.get(); }
+    std::optional<Held> obtain(CommandCall& call) const {
+        return std::make_shared<AppHandle>(call.app());
+    }
+    static AppHandle& pass(Held& held) { return *held; }
 };
 
 struct Window {
@@ -141,7 +160,8 @@ struct OptionalArg {
             return std::nullopt;
         }
         if (value == nullptr) {
-            // Constructed in place: g++ 12 flags a moved-from temporary here as maybe-uninitialized.
+            // Constructed in place: g++ 12 flags a moved-from temporary here as
+            // maybe-uninitialized.
             return std::optional<Held>(std::in_place);
         }
         std::optional<T> read = read_argument<T>(call, key, *value);
@@ -159,18 +179,18 @@ template <class T>
 struct is_result<Result<T>> : std::true_type {};
 
 template <class R>
-void answer(CommandCall& call, R&& result) {
+void answer(CommandResponder& responder, R&& result) {
     using V = std::decay_t<R>;
     if constexpr (is_result<V>::value) {
         if (!result) {
-            call.reject(result.error());
+            responder.reject(result.error());
         } else if constexpr (std::is_same_v<V, Result<void>>) {
-            call.resolve("null");
+            responder.resolve("null");
         } else {
-            call.resolve(json::to_text(*result));
+            responder.resolve(json::to_text(*result));
         }
     } else {
-        call.resolve(json::to_text(result));
+        responder.resolve(json::to_text(result));
     }
 }
 
@@ -195,28 +215,32 @@ params::OptionalArg<T> optional_arg(const char* key) {
     return {key};
 }
 
-// Runs one call: obtains `readers` in order, calls `fn` with them and answers with its result.
+// Runs one call: obtains `readers` in order on the calling thread, then calls `fn` with them on
+// the call's lane and answers with its result. `fn` must be a plain function (or copyable).
 template <class Fn, class... Readers>
 void run_command(CommandCall& call, const Fn& fn, const Readers&... readers) {
-    std::tuple<std::optional<typename Readers::Held>...> held;
+    using Held = std::tuple<std::optional<typename Readers::Held>...>;
+    auto held = std::make_shared<Held>();
     bool obtained = [&]<std::size_t... I>(std::index_sequence<I...>) {
         // && stops at the first parameter that cannot be had.
-        return ((std::get<I>(held) = readers.obtain(call)).has_value() && ...);
+        return ((std::get<I>(*held) = readers.obtain(call)).has_value() && ...);
     }
     (std::index_sequence_for<Readers...>{});
     if (!obtained) {
         return;
     }
-    auto invoke = [&]<std::size_t... I>(std::index_sequence<I...>)->decltype(auto) {
-        return fn(Readers::pass(*std::get<I>(held))...);
-    };
-    using R = decltype(invoke(std::index_sequence_for<Readers...>{}));
-    if constexpr (std::is_void_v<R>) {
-        invoke(std::index_sequence_for<Readers...>{});
-        call.resolve("null");
-    } else {
-        params::answer(call, invoke(std::index_sequence_for<Readers...>{}));
-    }
+    call.run([fn, held, responder = call.responder()] {
+        auto invoke = [&]<std::size_t... I>(std::index_sequence<I...>)->decltype(auto) {
+            return fn(Readers::pass(*std::get<I>(*held))...);
+        };
+        using R = decltype(invoke(std::index_sequence_for<Readers...>{}));
+        if constexpr (std::is_void_v<R>) {
+            invoke(std::index_sequence_for<Readers...>{});
+            responder->resolve("null");
+        } else {
+            params::answer(*responder, invoke(std::index_sequence_for<Readers...>{}));
+        }
+    });
 }
 
 }  // namespace pondrik

@@ -30,9 +30,15 @@ using i64 = std::int64_t;
 struct CommandEntry {
     std::string_view name;
     void (*run)(CommandCall& call);
+    Lane lane = Lane::caller;
 };
 
-// Each entry lists the command's parameters in the order they are obtained.
+constexpr Lane kLlm = Lane::language_model;
+constexpr Lane kFiles = Lane::files;
+
+// Each entry lists the command's parameters in the order they are obtained. Commands that wait
+// for the companion, read day files or write a picture run on a worker lane, so that the main
+// loop never waits for them; the rest are quick and answer at once.
 constexpr auto kCommands = std::to_array<CommandEntry>({
     {"get_current_state",
      [](CommandCall& c) { run_command(c, get_current_state, state<ActivityMonitor>("monitor")); }},
@@ -87,29 +93,34 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
      [](CommandCall& c) {
          run_command(c, get_sessions_for_date, state<SessionLogger>("logger"),
                      state<ConfigManager>("config"), arg<std::string>("date"));
-     }},
+     },
+     kFiles},
     {"clear_session_logs",
      [](CommandCall& c) { run_command(c, clear_session_logs, state<SessionLogger>("logger")); }},
     {"get_insights_for_date",
      [](CommandCall& c) {
          run_command(c, get_insights_for_date, state<SessionLogger>("logger"),
                      state<ConfigManager>("config"), arg<std::string>("date"));
-     }},
+     },
+     kFiles},
     {"get_distraction_summary",
      [](CommandCall& c) {
          run_command(c, get_distraction_summary, state<SessionLogger>("logger"),
                      state<ConfigManager>("config"), state<DistractionSummaryManager>("summary"));
-     }},
+     },
+     kLlm},
     {"get_goal_snapshot",
      [](CommandCall& c) {
          run_command(c, get_goal_snapshot, state<SessionLogger>("logger"),
                      state<ConfigManager>("config"), arg<std::string>("date"));
-     }},
+     },
+     kFiles},
     {"suggest_goal_targets",
      [](CommandCall& c) {
          run_command(c, suggest_goal_targets, state<SessionLogger>("logger"),
                      state<ConfigManager>("config"));
-     }},
+     },
+     kFiles},
     {"get_goal_moment_state",
      [](CommandCall& c) {
          run_command(c, get_goal_moment_state, state<GoalStateManager>("state"));
@@ -128,29 +139,34 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
      [](CommandCall& c) {
          run_command(c, goal_focus_streak, state<SessionLogger>("logger"),
                      state<ConfigManager>("config"));
-     }},
+     },
+     kFiles},
     {"narrate_insights_for_date",
      [](CommandCall& c) {
          run_command(c, narrate_insights_for_date, state<SessionLogger>("logger"),
                      state<ConfigManager>("config"), state<LlmHelper>("llm"),
                      arg<std::string>("date"));
-     }},
+     },
+     kLlm},
     {"summarize_takeaway",
      [](CommandCall& c) {
          run_command(c, summarize_takeaway, state<SessionLogger>("logger"),
                      state<ConfigManager>("config"), state<LlmHelper>("llm"),
                      arg<TakeawayArgs>("args"));
-     }},
+     },
+     kLlm},
     {"classify_site_with_llm",
      [](CommandCall& c) {
          run_command(c, classify_site_with_llm, state<LlmHelper>("llm"), arg<std::string>("domain"),
                      optional_arg<std::string>("title"));
-     }},
+     },
+     kLlm},
     {"classify_app_with_llm",
      [](CommandCall& c) {
          run_command(c, classify_app_with_llm, state<LlmHelper>("llm"),
                      arg<std::string>("bundleId"), optional_arg<std::string>("title"));
-     }},
+     },
+     kLlm},
     {"llm_is_available",
      [](CommandCall& c) { run_command(c, llm_is_available, state<LlmHelper>("llm")); }},
     {"record_reflection",
@@ -169,22 +185,26 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
      [](CommandCall& c) {
          run_command(c, suggest_intent, state<SessionLogger>("logger"), state<LlmHelper>("llm"),
                      optional_arg<u32>("minutesBack"));
-     }},
+     },
+     kLlm},
     {"get_app_names",
      [](CommandCall& c) {
          run_command(c, get_app_names, state<DesktopEntries>("apps"),
                      arg<std::vector<std::string>>("bundleIds"));
-     }},
+     },
+     kFiles},
     {"get_recent_apps",
      [](CommandCall& c) {
          run_command(c, get_recent_apps, state<SessionLogger>("logger"),
                      state<DesktopEntries>("apps"));
-     }},
+     },
+     kFiles},
     {"share_chart_image",
      [](CommandCall& c) {
          run_command(c, share_chart_image, app(), arg<std::string>("pngB64"),
                      arg<std::string>("fileName"));
-     }},
+     },
+     kFiles},
 });
 
 }  // namespace
@@ -192,7 +212,7 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
 bool dispatch_command(AppHandle& app, Invocation& invocation) {
     for (const CommandEntry& entry : kCommands) {
         if (entry.name == invocation.command) {
-            CommandCall call(app, invocation);
+            CommandCall call(app, invocation, entry.lane);
             entry.run(call);
             return true;
         }

@@ -45,7 +45,10 @@ int run() {
     app.state().manage(monitor);
     app.state().manage(std::make_shared<ShareSheet>(
         ShareSheet{std::make_shared<DesktopShareAction>(), std::filesystem::path()}));
-    AppHandle handle{app.state(), app.events(), &app.windows()};
+    // Declared after the application, so that a command still running on a worker finishes before
+    // the application's state goes away.
+    CommandWorkers workers;
+    AppHandle handle{app.state(), app.events(), &app.windows(), &workers};
     app.set_command_handler([&handle](Invocation& call) { return dispatch_command(handle, call); });
 
     std::unique_ptr<ShellApp> shell;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -114,7 +115,10 @@ int run() {
     LineEvents events(out);
     ManagedState state;
     register_state(state, *data_dir);
-    AppHandle app{state, events, nullptr};
+    // Slow commands run on worker lanes as in the program; the driver still answers one request
+    // before it reads the next.
+    CommandWorkers workers;
+    AppHandle app{state, events, nullptr, &workers};
 
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -130,13 +134,18 @@ int run() {
         call.window_label = "main";
         call.command = request->cmd;
         call.args_json = request->args ? json::write(*request->args) : "{}";
-        call.responder =
-            std::make_shared<CommandResponder>(call.command, [&out](bool ok, std::string text) {
+        auto answered = std::make_shared<std::promise<void>>();
+        std::future<void> done = answered->get_future();
+        call.responder = std::make_shared<CommandResponder>(
+            call.command, [&out, answered](bool ok, std::string text) {
                 out.write(ok ? "{\"ok\":" + text + "}" : error_line(text));
+                answered->set_value();
             });
         if (!dispatch_command(app, call)) {
             call.responder->reject(command_not_found_error(call.command));
         }
+        call.responder.reset();
+        done.wait();
     }
     return 0;
 }
