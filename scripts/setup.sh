@@ -52,6 +52,8 @@ test)
     # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
     build build-asan -DPONDRIK_WERROR=ON -DPONDRIK_SANITIZE=ON -DPONDRIK_WITH_GUI=OFF
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit
+    # The fuzz targets, about 20 s each under the same sanitizers; clang builds them.
+    FUZZ_JOBS="$jobs" bash tools/fuzz.sh 20
     if [ -f ui/package.json ]; then
         (cd ui && npm test)
     fi

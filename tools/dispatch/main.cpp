@@ -19,6 +19,7 @@
 #include "activity/activity_monitor.h"
 #include "activity/desktop_entries.h"
 #include "commands/dispatcher.h"
+#include "commands/request_line.h"
 #include "config/config_manager.h"
 #include "data_dir.h"
 #include "distractions/summary.h"
@@ -34,21 +35,6 @@
 #include "session_logger/session_logger.h"
 
 namespace pondrik {
-namespace {
-
-struct Request {
-    std::string cmd;
-    std::optional<json::Value> args;
-};
-
-}  // namespace
-
-template <>
-struct json::Record<Request> {
-    static constexpr std::string_view name = "Request";
-    static constexpr auto fields = std::make_tuple(json::field("cmd", &Request::cmd, kRequired),
-                                                   json::field("args", &Request::args));
-};
 
 namespace {
 
@@ -125,7 +111,7 @@ int run() {
         if (line.find_first_not_of(" \t\r") == std::string::npos) {
             continue;
         }
-        Result<Request> request = json::read_text<Request>(line);
+        Result<RequestLine> request = json::read_text<RequestLine>(line);
         if (!request) {
             out.write(error_line("invalid request line: " + request.error()));
             continue;
@@ -133,7 +119,7 @@ int run() {
         Invocation call;
         call.window_label = "main";
         call.command = request->cmd;
-        call.args_json = request->args ? json::write(*request->args) : "{}";
+        call.args_json = request->args_json();
         auto answered = std::make_shared<std::promise<void>>();
         std::future<void> done = answered->get_future();
         call.responder = std::make_shared<CommandResponder>(
