@@ -79,10 +79,21 @@ constexpr auto kTransparentWholeIds = std::to_array<std::string_view>({
 
 constexpr auto kAddressReuse = std::chrono::seconds(15);
 
-// Tested in this order; the script names the identifier exactly as reported.
-constexpr std::array<std::string_view, 5> kChromiumFamily = {
-    "com.google.chrome", "com.brave.browser",          "com.microsoft.edgemac",
-    "com.operasoftware", "company.thebrowser.browser",
+// Tested in this order; the script names the identifier exactly as reported. The Linux
+// identifiers (desktop-entry ids) follow: there the browser extension answers, which Vivaldi
+// runs as well as the others.
+constexpr std::array<std::string_view, 11> kChromiumFamily = {
+    "com.google.chrome",
+    "com.brave.browser",
+    "com.microsoft.edgemac",
+    "com.operasoftware",
+    "company.thebrowser.browser",
+    "chromium",
+    "google-chrome",
+    "brave-browser",
+    "microsoft-edge",
+    "opera",
+    "vivaldi-stable",
 };
 
 bool is_identifier_char(char c) {
@@ -225,14 +236,15 @@ std::optional<FrontmostApp> FrontmostAppReader::get_frontmost_app() {
         app.browser_url = cache_->browser_url;
         return app;
     }
-    app.browser_url = query_browser(app.bundle_id, app.window_title);
+    app.browser_url = query_browser(app.bundle_id, window->pid, app.window_title);
     // Stamped after the query, so a slow browser does not shorten the reuse.
     cache_ = CachedReading{app.bundle_id, app.window_title, app.browser_url, clock_()};
     return app;
 }
 
 std::optional<std::string> FrontmostAppReader::query_browser(
-    const std::string& bundle_id, const std::optional<std::string>& window_title) {
+    const std::string& bundle_id, std::optional<std::int64_t> pid,
+    const std::optional<std::string>& window_title) {
     if (runner_ == nullptr) {
         return std::nullopt;
     }
@@ -240,7 +252,8 @@ std::optional<std::string> FrontmostAppReader::query_browser(
     if (!script) {
         return std::nullopt;
     }
-    const std::optional<std::string> answer = runner_->run_script(*script);
+    const std::optional<std::string> answer =
+        runner_->run_query(BrowserQuery{*script, pid, window_title});
     if (!answer) {
         return std::nullopt;
     }

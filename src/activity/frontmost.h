@@ -71,6 +71,7 @@ private:
     };
 
     std::optional<std::string> query_browser(const std::string& bundle_id,
+                                             std::optional<std::int64_t> pid,
                                              const std::optional<std::string>& window_title);
 
     FrontWindowReader& windows_;

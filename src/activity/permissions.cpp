@@ -37,22 +37,16 @@ MessageDialog firefox_unsupported_dialog() {
         DialogKind::info);
 }
 
-bool is_automation_granted() {
-    for (std::string_view browser : kAutomationBrowsers) {
-        if (check_automation_permission(browser) == AutomationPermission::Granted) {
-            return true;
-        }
-    }
-    return false;
+bool is_automation_granted(const TabReports& reports) {
+    return reports.heard_recently();
 }
 
-bool prompt_for_browser_automation() {
-    // Every browser is asked, with no early end, so that each gets its chance to prompt.
-    bool any = false;
-    for (std::string_view browser : kAutomationBrowsers) {
-        any = (check_automation_permission(browser) == AutomationPermission::Granted) || any;
+bool prompt_for_browser_automation(const BrowserLink& link) {
+    if (is_automation_granted(*link.reports)) {
+        return true;
     }
-    return any;
+    open_browser_setup(link);
+    return false;
 }
 
 bool is_accessibility_trusted() {

@@ -4,18 +4,12 @@
 #include <future>
 #include <string_view>
 
+#include "browser_link/browser_link.h"
 #include "framework/dialog_service.h"
 #include "framework/opener.h"
 #include "framework/process_control.h"
 
 namespace pondrik {
-
-// Browsers whose scripting permission is checked, in this order.
-inline constexpr std::array<std::string_view, 7> kAutomationBrowsers = {
-    "com.google.Chrome",     "com.brave.Browser",          "com.apple.Safari",
-    "com.microsoft.edgemac", "company.thebrowser.Browser", "com.operasoftware.Opera",
-    "com.vivaldi.Vivaldi",
-};
 
 // Music players whose scripting permission the probe checks, in this order.
 inline constexpr std::array<std::string_view, 2> kProbedMusicPlayers = {"com.spotify.client",
@@ -37,19 +31,19 @@ struct PromptHost {
     DialogService& dialogs;
     Opener& opener;
     ProcessControl& process;
-    // Whether any browser can report its front tab's address here. On Linux none can (no
-    // scripting runner is configured), and telling the user to switch browsers would mislead.
+    // Whether any browser can report its front tab's address here; where none can, telling the
+    // user to switch browsers would mislead.
     bool browser_addresses_available = false;
 };
 
-// Whether this program may already script at least one supported browser; never asks the user.
-// Thread-safe.
-bool is_automation_granted();
+// Whether a browser tells this program its front tab: on Linux, whether the browser extension
+// reported within the last minutes. Never asks the user. Thread-safe.
+bool is_automation_granted(const TabReports& reports);
 
-// Asks for scripting permission towards every supported browser, letting the system ask the
-// user where it would; true when any browser is granted. Linux has no such permission, so
-// nothing is shown. Runs on the caller's thread.
-bool prompt_for_browser_automation();
+// Asks for access to the browsers' front tab where it is not granted yet; true when granted. On
+// Linux the user grants it by adding the browser extension, so its set-up page is opened (not
+// waited for) unless an extension already reports. Runs on the caller's thread.
+bool prompt_for_browser_automation(const BrowserLink& link);
 
 // Whether window titles can be read: the display answers and an EWMH window manager runs.
 // Opens a short-lived display connection of its own, so it is safe from any thread.

@@ -20,7 +20,10 @@ public:
                                std::chrono::milliseconds poll = std::chrono::milliseconds(50));
 
     // Blocks the calling thread for at most about the time limit. Thread-safe.
-    std::optional<std::string> run_script(const std::string& script) override;
+    std::optional<std::string> run_script(const std::string& script);
+    std::optional<std::string> run_query(const BrowserQuery& query) override {
+        return run_script(query.script);
+    }
 
 private:
     std::string program_;

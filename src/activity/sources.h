@@ -11,8 +11,9 @@ namespace pondrik {
 
 // The window in front and the application that owns it.
 struct FrontWindow {
-    std::string app_id;        // application identifier, letter case as reported
-    std::uint64_t handle = 0;  // platform window handle, for the title reader
+    std::string app_id;               // application identifier, letter case as reported
+    std::uint64_t handle = 0;         // platform window handle, for the title reader
+    std::optional<std::int64_t> pid;  // the process that owns the window, when it says
 };
 
 // Finds the front window. Called from one thread at a time.
@@ -33,12 +34,19 @@ public:
     virtual bool titles_trusted() = 0;
 };
 
-// Runs a browser script and answers its standard output when it succeeded; none on any failure,
-// including the time limit.
+// What the front-application reader asks the browser in front about its front tab.
+struct BrowserQuery {
+    std::string script;                       // for runners that script the browser
+    std::optional<std::int64_t> pid;          // the browser's process (the front window's)
+    std::optional<std::string> window_title;  // the front window's title
+};
+
+// Asks the front browser for its front tab: the address, then the tab title, on two lines; none
+// on any failure, including the time limit.
 class BrowserAddressRunner {
 public:
     virtual ~BrowserAddressRunner() = default;
-    virtual std::optional<std::string> run_script(const std::string& script) = 0;
+    virtual std::optional<std::string> run_query(const BrowserQuery& query) = 0;
 };
 
 // Seconds since the user's last input.

@@ -284,6 +284,9 @@ std::optional<FrontWindow> X11Desktop::front_window() {
 
     FrontWindow front;
     front.handle = *window;
+    if (pid) {
+        front.pid = static_cast<std::int64_t>(*pid);
+    }
     if (pid && static_cast<pid_t>(*pid) == ::getpid()) {
         front.app_id = std::string(kOwnAppId);
         return front;

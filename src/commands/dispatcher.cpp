@@ -58,11 +58,18 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
          run_command(c, reset_activities_to_defaults, state<ConfigManager>("config"));
      }},
     {"trigger_permission_prompt",
-     [](CommandCall& c) { run_command(c, trigger_permission_prompt, arg<std::string>("pane")); }},
+     [](CommandCall& c) {
+         run_command(c, trigger_permission_prompt, state<BrowserLink>("browser"),
+                     arg<std::string>("pane"));
+     }},
     {"open_system_settings",
      [](CommandCall& c) { run_command(c, open_system_settings, arg<std::string>("pane")); }},
-    {"open_automation_settings", [](CommandCall& c) { run_command(c, open_automation_settings); }},
-    {"get_permission_status", [](CommandCall& c) { run_command(c, get_permission_status); }},
+    {"open_automation_settings",
+     [](CommandCall& c) {
+         run_command(c, open_automation_settings, state<BrowserLink>("browser"));
+     }},
+    {"get_permission_status",
+     [](CommandCall& c) { run_command(c, get_permission_status, state<BrowserLink>("browser")); }},
     {"record_pomodoro",
      [](CommandCall& c) {
          run_command(c, record_pomodoro, state<SessionLogger>("logger"),

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "activity/permissions.h"
-#include "framework/process_control.h"
 
 namespace pondrik {
 namespace {
@@ -27,13 +26,13 @@ Error unknown_pane(const std::string& pane) {
 
 }  // namespace
 
-Result<void> trigger_permission_prompt(const std::string& pane) {
+Result<void> trigger_permission_prompt(const BrowserLink& browser, const std::string& pane) {
     std::optional<Pane> known = pane_named(pane);
     if (!known) {
         return unknown_pane(pane);
     }
     if (*known == Pane::automation) {
-        (void)prompt_for_browser_automation();
+        (void)prompt_for_browser_automation(browser);
     } else {
         // The desktop has no trust prompt of its own; asking is checking.
         (void)is_accessibility_trusted();
@@ -42,27 +41,22 @@ Result<void> trigger_permission_prompt(const std::string& pane) {
 }
 
 Result<void> open_system_settings(const std::string& pane) {
-    std::optional<Pane> known = pane_named(pane);
-    if (!known) {
+    if (!pane_named(pane)) {
         return unknown_pane(pane);
     }
-    if (*known == Pane::accessibility) {
-        return {};  // window titles need no permission on X11: there is nothing to open
-    }
-    if (ErrorText error = spawn_and_wait({kOpenTool, std::string(kAutomationPaneUrl)})) {
-        return Error{std::move(*error)};
-    }
+    // Nothing to open: window titles need no permission on X11, and browser access is set up
+    // through the extension's page, which its prompt opened.
     return {};
 }
 
-void open_automation_settings() {
-    (void)spawn_detached({kOpenTool, std::string(kAutomationPaneUrl)});
+void open_automation_settings(const BrowserLink& browser) {
+    open_browser_setup(browser);
 }
 
-PermissionStatus get_permission_status() {
+PermissionStatus get_permission_status(const BrowserLink& browser) {
     PermissionStatus status;
     status.accessibility = is_accessibility_trusted();
-    status.automation = is_automation_granted();
+    status.automation = is_automation_granted(*browser.reports);
     return status;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "browser_link/browser_link.h"
 #include "json/record.h"
 #include "result.h"
 
@@ -11,27 +12,26 @@
 
 namespace pondrik {
 
-// The system's settings opener; found through the program search path.
-inline constexpr const char* kOpenTool = "xdg-open";
-
 struct PermissionStatus {
     bool accessibility = false;
     bool automation = false;
 };
 
 // Asks for the pane's permission where the system can ask; the answer comes later through
-// get_permission_status. "unknown pane: " + pane for anything but the two panes.
-Result<void> trigger_permission_prompt(const std::string& pane);
+// get_permission_status. For "automation" that opens the browser extension's set-up page unless
+// an extension reports already. "unknown pane: " + pane for anything but the two panes.
+Result<void> trigger_permission_prompt(const BrowserLink& browser, const std::string& pane);
 
-// Opens the pane's settings page with the open tool and waits for the tool to end. Fails with
-// "unknown pane: " + pane, or the system's text when the tool cannot be started.
+// The pane's settings page. Linux has none for either: window titles need no permission on
+// X11, and browser access is set up on the extension's page, which its prompt opens. So this only
+// checks the pane: "unknown pane: " + pane for anything but the two panes.
 Result<void> open_system_settings(const std::string& pane);
 
-// The automation pane, without waiting and without reporting anything.
-void open_automation_settings();
+// The browser extension's set-up page, without waiting and without reporting anything.
+void open_automation_settings(const BrowserLink& browser);
 
 // Both permissions, checked without asking the user.
-PermissionStatus get_permission_status();
+PermissionStatus get_permission_status(const BrowserLink& browser);
 
 template <>
 struct json::Record<PermissionStatus> {

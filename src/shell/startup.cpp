@@ -13,9 +13,13 @@
 #include "activity/now_playing.h"
 #include "activity/permission_prompter.h"
 #include "activity/x11_desktop.h"
+#include "browser_link/browser_link.h"
+#include "browser_link/host_manifests.h"
+#include "browser_link/reported_tab_runner.h"
 #include "config/config_manager.h"
 #include "data_dir.h"
 #include "distractions/summary.h"
+#include "framework/process_control.h"
 #include "goals/goal_state.h"
 #include "llm/llm_helper.h"
 #include "pause_state/pause_state.h"
@@ -137,19 +141,28 @@ ErrorText setup_app(ShellApp& app, std::shared_ptr<ActivityMonitor> monitor) {
         configure_fullscreen_overlay(app.windows, kPetWindow);
     }
 
+    // Browsers tell their front tab through our extension; the monitor asks its reports.
+    auto browser = std::make_shared<BrowserLink>();
+    browser->setup_page = browser_setup_page(app.resource_dir);
+    app.state.manage(browser);
+    const std::vector<std::string> command_line = own_command_line();
+    start_browser_link(
+        *browser, command_line.empty()
+                      ? std::filesystem::path()
+                      : std::filesystem::path(command_line[0]).parent_path() / kBrowserHostProgram);
+
     // One reading of the desktop's applications serves the sampling thread and the pages.
     std::shared_ptr<DesktopEntries> applications = DesktopEntries::shared();
     app.state.manage(applications);
     auto desktop = std::make_shared<X11Desktop>(nullptr, applications);
-    // Linux has no browser scripting: addresses stay absent and sites are matched on titles.
     MonitorSources sources{desktop,
                            desktop,
-                           nullptr,
+                           std::make_shared<ReportedTabRunner>(browser->reports),
                            desktop,
                            std::make_shared<MprisMusicSource>(),
                            std::make_shared<DialogPermissionPrompter>(
                                borrowed(app.dialogs), borrowed(app.opener), borrowed(app.process),
-                               /*browser_addresses_available=*/false),
+                               /*browser_addresses_available=*/true),
                            std::make_shared<SystemMonitorClock>()};
     try {
         start_activity_monitor(std::move(monitor),

@@ -19,8 +19,27 @@ using testing::Driver;
 using testing::read_file_text;
 using Lines = std::vector<std::string>;
 
-constexpr const char* kAutomationAddress =
-    "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation";
+// The opened lines, once `count` are there (the browser set-up is opened without waiting).
+std::vector<std::string> opened_lines(const std::filesystem::path& log, std::size_t count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100; ++i) {
+        lines.clear();
+        std::string text = read_file_text(log);
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        if (lines.size() >= count) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return lines;
+}
+
+bool is_setup_page(const std::string& path) {
+    return path.ends_with("/browser-extension/setup.html");
+}
 
 // A PATH folder whose xdg-open writes its arguments to `log`, one per line.
 std::filesystem::path stub_opener(const std::filesystem::path& home) {
@@ -52,7 +71,7 @@ TEST(PermissionCommands, UnknownPanesAreRefusedBeforeAnythingStarts) {
     EXPECT_FALSE(std::filesystem::exists(driver.home() / "opened.log"));
 }
 
-TEST(PermissionCommands, SettingsPanesOpenThroughTheOpenTool) {
+TEST(PermissionCommands, OnlyTheBrowserAccessPromptOpensSomething) {
     Driver driver;
     driver.set_env("PATH", stub_opener(driver.home()).string());
     const Lines answers = driver.run({
@@ -62,27 +81,27 @@ TEST(PermissionCommands, SettingsPanesOpenThroughTheOpenTool) {
         R"({"cmd":"trigger_permission_prompt","args":{"pane":"accessibility"}})",
         R"({"cmd":"get_permission_status"})",
     });
-    // No display: titles cannot be read; the desktop has no scripting permission to refuse.
+    // No display: titles cannot be read; no browser extension reports to the driver.
     EXPECT_EQ(answers,
               (Lines{R"({"ok":null})", R"({"ok":null})", R"({"ok":null})", R"({"ok":null})",
-                     R"({"ok":{"accessibility":false,"automation":true}})"}));
-    // open_system_settings waits for the tool, so the address is there already. Window titles
-    // need no permission on X11: nothing is opened for them.
-    EXPECT_EQ(read_file_text(driver.home() / "opened.log"), std::string(kAutomationAddress) + "\n");
+                     R"({"ok":{"accessibility":false,"automation":false}})"}));
+    // Window titles need no permission on X11, and browser access has no settings pane: only
+    // its prompt opens something, the extension's set-up page.
+    const auto opened = opened_lines(driver.home() / "opened.log", 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(is_setup_page(opened[0])) << opened[0];
 }
 
 TEST(PermissionCommands, AutomationSettingsAreOpenedWithoutWaiting) {
     Driver driver;
     driver.set_env("PATH", stub_opener(driver.home()).string());
     EXPECT_EQ(driver.answer(R"({"cmd":"open_automation_settings"})"), R"({"ok":null})");
-    const auto log = driver.home() / "opened.log";
-    for (int i = 0; i < 100 && read_file_text(log).empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_EQ(read_file_text(log), std::string(kAutomationAddress) + "\n");
+    const auto opened = opened_lines(driver.home() / "opened.log", 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(is_setup_page(opened[0])) << opened[0];
 }
 
-TEST(PermissionCommands, AMissingOpenToolFailsOnlyTheCommandThatWaits) {
+TEST(PermissionCommands, AMissingOpenToolFailsNoCommand) {
     Driver driver;
     const auto empty = driver.home() / "empty";
     std::filesystem::create_directories(empty);
@@ -90,13 +109,11 @@ TEST(PermissionCommands, AMissingOpenToolFailsOnlyTheCommandThatWaits) {
     const Lines answers = driver.run({
         R"({"cmd":"open_system_settings","args":{"pane":"automation"}})",
         R"({"cmd":"open_automation_settings"})",
+        R"({"cmd":"trigger_permission_prompt","args":{"pane":"automation"}})",
         R"({"cmd":"open_system_settings","args":{"pane":"accessibility"}})",
     });
-    ASSERT_EQ(answers.size(), 3u);
-    EXPECT_EQ(answers[0].rfind("{\"err\":", 0), 0u) << answers[0];
-    EXPECT_NE(answers[0].find("xdg-open"), std::string::npos) << answers[0];
-    EXPECT_EQ(answers[1], R"({"ok":null})");
-    EXPECT_EQ(answers[2], R"({"ok":null})");
+    EXPECT_EQ(answers,
+              (Lines{R"({"ok":null})", R"({"ok":null})", R"({"ok":null})", R"({"ok":null})"}));
 }
 
 }  // namespace

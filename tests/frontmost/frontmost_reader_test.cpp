@@ -27,8 +27,10 @@ struct FakeTitles : pondrik::WindowTitleReader {
 struct FakeRunner : pondrik::BrowserAddressRunner {
     std::optional<std::string> answer;
     std::vector<std::string> scripts;
-    std::optional<std::string> run_script(const std::string& script) override {
-        scripts.push_back(script);
+    std::vector<pondrik::BrowserQuery> queries;
+    std::optional<std::string> run_query(const pondrik::BrowserQuery& query) override {
+        scripts.push_back(query.script);
+        queries.push_back(query);
         return answer;
     }
 };
@@ -36,7 +38,7 @@ struct FakeRunner : pondrik::BrowserAddressRunner {
 class FrontmostReaderTest : public ::testing::Test {
 protected:
     void front(const std::string& app_id, std::optional<std::string> title) {
-        windows_.front = FrontWindow{app_id, 42};
+        windows_.front = FrontWindow{app_id, 42, 4242};
         titles_.title = std::move(title);
     }
     FakeWindows windows_;
@@ -95,11 +97,25 @@ TEST_F(FrontmostReaderTest, WhichApplicationsAreAsked) {
         bool asked;
     };
     const Case cases[] = {
-        {"com.apple.Safari", true},        {"com.microsoft.edgemac.Beta", true},
-        {"com.operasoftware.Opera", true}, {"company.thebrowser.Browser", true},
-        {"org.mozilla.firefox", false},    {"com.vivaldi.Vivaldi", false},
-        {"com.apple.Terminal", false},     {"com.google.Chrome\" to quit", false},
-        {"com.google.chrome app", false},  {"com.google.chrome\xc3\xa9", false},
+        {"com.apple.Safari", true},
+        {"com.microsoft.edgemac.Beta", true},
+        {"com.operasoftware.Opera", true},
+        {"company.thebrowser.Browser", true},
+        {"org.mozilla.firefox", false},
+        {"com.vivaldi.Vivaldi", false},
+        {"com.apple.Terminal", false},
+        {"com.google.Chrome\" to quit", false},
+        {"com.google.chrome app", false},
+        {"com.google.chrome\xc3\xa9", false},
+        // Linux desktop-entry ids of the browsers the extension runs in.
+        {"chromium", true},
+        {"google-chrome-beta", true},
+        {"brave-browser", true},
+        {"microsoft-edge", true},
+        {"opera", true},
+        {"vivaldi-stable", true},
+        {"firefox-esr", false},
+        {"org.gnome.Epiphany", false},
     };
     for (const auto& c : cases) {
         FakeRunner runner;
@@ -110,6 +126,11 @@ TEST_F(FrontmostReaderTest, WhichApplicationsAreAsked) {
         ASSERT_TRUE(app);
         EXPECT_EQ(runner.scripts.size(), c.asked ? 1u : 0u) << c.app_id;
         EXPECT_EQ(app->browser_url.has_value(), c.asked) << c.app_id;
+        if (c.asked) {
+            // The front window's process and title go with the question.
+            EXPECT_EQ(runner.queries.at(0).pid, 4242);
+            EXPECT_EQ(runner.queries.at(0).window_title, std::nullopt);
+        }
     }
     EXPECT_EQ(pondrik::browser_script_for("com.apple.Safari"),
               "tell application \"Safari\" to get (URL of front document) & linefeed & (name of "

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,9 +110,27 @@ TEST_F(PromptTest, FirefoxNoticeOnlyWhereOtherBrowsersGiveAddresses) {
     EXPECT_TRUE(opener_.opened.empty());
 }
 
-TEST(PermissionChecks, LinuxHasNoScriptingPermissionToRefuse) {
-    EXPECT_TRUE(is_automation_granted());
-    EXPECT_TRUE(prompt_for_browser_automation());
+TEST(PermissionChecks, BrowserAccessIsGrantedWhileAnExtensionHasReportedLately) {
+    auto now = std::chrono::steady_clock::time_point(std::chrono::hours(10));
+    BrowserLink link{std::make_shared<TabReports>([&now] { return now; }), {}};
+    EXPECT_FALSE(is_automation_granted(*link.reports));
+    EXPECT_FALSE(prompt_for_browser_automation(link));
+
+    const auto source = link.reports->open_source(100);
+    EXPECT_FALSE(is_automation_granted(*link.reports)) << "connected, but no report yet";
+    link.reports->report(source, TabReport{"https://github.com/", "GitHub", true});
+    EXPECT_TRUE(is_automation_granted(*link.reports));
+    EXPECT_TRUE(prompt_for_browser_automation(link));
+
+    // The browser went away: access stays granted for some minutes, then lapses.
+    link.reports->close_source(source);
+    now += kBrowserAccessWindow;
+    EXPECT_TRUE(is_automation_granted(*link.reports));
+    now += std::chrono::seconds(1);
+    EXPECT_FALSE(is_automation_granted(*link.reports));
+}
+
+TEST(PermissionChecks, LinuxHasNoMusicScriptingPermissionToRefuse) {
     std::promise<bool> promise;
     auto refused = promise.get_future();
     probe_automation_permission(std::move(promise));

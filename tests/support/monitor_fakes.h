@@ -32,7 +32,7 @@ public:
         if (!app) {
             return std::nullopt;
         }
-        return FrontWindow{*app, 1};
+        return FrontWindow{*app, 1, std::nullopt};
     }
     std::optional<std::string> window_title(const FrontWindow&) override { return title; }
     bool titles_trusted() override { return trusted; }
@@ -45,7 +45,7 @@ public:
 class FakeBrowser : public BrowserAddressRunner {
 public:
     std::optional<std::string> url;
-    std::optional<std::string> run_script(const std::string&) override {
+    std::optional<std::string> run_query(const BrowserQuery&) override {
         if (!url) {
             return std::nullopt;
         }

@@ -46,6 +46,7 @@ public:
         }
     }
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -155,6 +156,7 @@ TEST_F(OwnWindowTest, LegacyLatin1TitleIsConverted) {
     auto front = wait_for_front(desktop_, [](const FrontWindow& w) { return w.app_id == "probe"; });
     ASSERT_TRUE(front);
     EXPECT_EQ(desktop_.window_title(*front), "café");
+    EXPECT_EQ(front->pid, std::nullopt) << "the window names no process";
 }
 
 TEST_F(OwnWindowTest, TitleEndsAtTheFirstNul) {
@@ -225,6 +227,8 @@ TEST_F(OwnWindowTest, StaleManagerCheckWindowFallsBackToInputFocus) {
     auto front = desktop_.front_window();
     ASSERT_TRUE(front);
     EXPECT_EQ(front->app_id, "focustool");
+    // The process that owns it, which a browser's reports are matched with.
+    EXPECT_EQ(front->pid, xterm.pid());
 
     xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, root, check, XCB_ATOM_WINDOW, 32, 1,
                         xcb_get_property_value(saved_check));

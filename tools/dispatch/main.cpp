@@ -18,6 +18,7 @@
 
 #include "activity/activity_monitor.h"
 #include "activity/desktop_entries.h"
+#include "browser_link/browser_link.h"
 #include "commands/dispatcher.h"
 #include "commands/request_line.h"
 #include "config/config_manager.h"
@@ -27,6 +28,7 @@
 #include "framework/event_sink.h"
 #include "framework/invocation.h"
 #include "framework/managed_state.h"
+#include "framework/resource_folder.h"
 #include "goals/goal_state.h"
 #include "json/record.h"
 #include "json/writer.h"
@@ -85,6 +87,10 @@ void register_state(ManagedState& state, const std::filesystem::path& data_dir) 
     state.manage(std::make_shared<PauseStateManager>(data_dir));
     state.manage(std::make_shared<DistractionSummaryManager>(data_dir));
     state.manage(DesktopEntries::shared());
+    // No extension reports to the driver: browser access reads as not granted.
+    auto browser = std::make_shared<BrowserLink>();
+    browser->setup_page = browser_setup_page(default_resource_dir());
+    state.manage(browser);
     const char* companion = std::getenv("PONDRIK_LLM");
     state.manage(companion != nullptr && *companion != '\0' ? LlmHelper::spawn(companion)
                                                             : LlmHelper::detached());

@@ -1,0 +1,44 @@
+#include "browser_link/browser_link.h"
+
+#include <cstdio>
+
+#include "browser_link/host_manifests.h"
+#include "browser_link/report_listener.h"
+#include "browser_link/report_socket.h"
+#include "framework/process_control.h"
+
+namespace pondrik {
+
+std::filesystem::path browser_setup_page(const std::filesystem::path& resource_dir) {
+    return resource_dir / "browser-extension" / "setup.html";
+}
+
+void open_browser_setup(const BrowserLink& link) {
+    if (link.setup_page.empty()) {
+        return;
+    }
+    (void)spawn_detached({"xdg-open", link.setup_page.string()});
+}
+
+void start_browser_link(const BrowserLink& link, const std::filesystem::path& host_program) {
+    if (std::optional<std::filesystem::path> socket = tab_report_socket_path()) {
+        Result<std::unique_ptr<TabReportListener>> listener =
+            TabReportListener::open(*socket, link.reports);
+        if (listener) {
+            (*listener)->start();
+            // Serves until the process ends, like every object made at start.
+            (void)listener->release();
+        } else {
+            std::fprintf(stderr, "[pondrik] browser reports: %s\n", listener.error().c_str());
+        }
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(host_program, ec)) {
+        return;
+    }
+    if (std::optional<std::filesystem::path> config = user_config_dir()) {
+        (void)register_browser_host(*config, host_program);
+    }
+}
+
+}  // namespace pondrik
