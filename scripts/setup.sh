@@ -38,6 +38,11 @@ run)
     install_deps
     build build
     if [ -x build/src/pondrik ]; then
+        if [ -d build/resources/browser-extension ]; then
+            echo "For the browser tab's address: in Chromium, Chrome, Brave, Edge or Vivaldi open the"
+            echo "extensions page, switch on Developer mode, choose Load unpacked and pick"
+            echo "  $PWD/build/resources/browser-extension"
+        fi
         exec build/src/pondrik
     fi
     echo "The core library is built; the desktop program is not part of this tree yet."

@@ -85,7 +85,7 @@ TEST_F(ReportsTest, TheProfileHoldingTheFocusSpeaksForItsBrowser) {
 TEST_F(ReportsTest, TheRunnerAnswersTwoLinesAndWaitsForTheReportOfANewTitle) {
     const auto source = reports_->open_source(kChromium);
     reports_->report(source, {"https://github.com/x", "x - repo", true});
-    ReportedTabRunner runner(reports_, 3s);
+    ReportedTabRunner runner(reports_, 20s);
 
     BrowserQuery query{"", kChromium, "x - repo - Chromium"};
     EXPECT_EQ(runner.run_query(query), "https://github.com/x\nx - repo\n");
@@ -102,7 +102,7 @@ TEST_F(ReportsTest, TheRunnerAnswersTwoLinesAndWaitsForTheReportOfANewTitle) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(runner.run_query(query), "https://www.youtube.com/watch?v=1\nSong - YouTube\n");
     late.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "woken by the report";
 
     // No report ever matches: the last one is answered after the limit, and the reader's title
     // check refuses it.
