@@ -1,13 +1,17 @@
-# pondrik_embed_test_pages(TARGET <target> SOURCE_DIR <folder> FUNCTION <name> [UI_SOURCES <file>...])
-# Embeds the test pages of <folder>, with the pages' real script interface (ui/src/platform.js)
-# and the named modules of ui/src beside them, into <target> as the table returned by <name>()
-# (see EmbedAssets.cmake).
+# pondrik_embed_test_pages(TARGET <target> SOURCE_DIR <folder> | PAGES <file>... FUNCTION <name>
+#                          [UI_SOURCES <file>...])
+# Embeds the test pages of <folder> (or the page files named), with the pages' real script
+# interface (ui/src/platform.js) and the named modules of ui/src beside them, into <target> as the
+# table returned by <name>() (see EmbedAssets.cmake).
 include("${CMAKE_CURRENT_LIST_DIR}/EmbedAssets.cmake")
 
 function(pondrik_embed_test_pages)
-    cmake_parse_arguments(ARG "" "TARGET;SOURCE_DIR;FUNCTION" "UI_SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "TARGET;SOURCE_DIR;FUNCTION" "UI_SOURCES;PAGES" ${ARGN})
     set(pages "${CMAKE_CURRENT_BINARY_DIR}/pages")
-    file(GLOB page_sources CONFIGURE_DEPENDS "${ARG_SOURCE_DIR}/*")
+    set(page_sources ${ARG_PAGES})
+    if(ARG_SOURCE_DIR)
+        file(GLOB page_sources CONFIGURE_DEPENDS "${ARG_SOURCE_DIR}/*")
+    endif()
     set(ui_sources "${PROJECT_SOURCE_DIR}/ui/src/platform.js")
     foreach(name ${ARG_UI_SOURCES})
         list(APPEND ui_sources "${PROJECT_SOURCE_DIR}/ui/src/${name}")
@@ -17,4 +21,15 @@ function(pondrik_embed_test_pages)
         configure_file("${src}" "${pages}/${name}" COPYONLY)
     endforeach()
     pondrik_embed_assets(TARGET ${ARG_TARGET} DIR "${pages}" FUNCTION ${ARG_FUNCTION})
+endfunction()
+
+# pondrik_add_program_probe(<target> PAGES <file>...): the program itself with the given pages in
+# place of its own, beside pondrik so that it finds the same resource folder and helper programs.
+function(pondrik_add_program_probe target)
+    cmake_parse_arguments(ARG "" "" "PAGES" ${ARGN})
+    file(GLOB program_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/program/*.cpp")
+    add_executable(${target} "${PROJECT_SOURCE_DIR}/src/main.cpp" ${program_sources})
+    target_link_libraries(${target} PRIVATE pondrik_core pondrik_platform)
+    pondrik_embed_test_pages(TARGET ${target} PAGES ${ARG_PAGES} FUNCTION pondrik_pages)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "$<TARGET_FILE_DIR:pondrik>")
 endfunction()

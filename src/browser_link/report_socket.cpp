@@ -13,9 +13,6 @@ namespace pondrik {
 std::optional<std::filesystem::path> tab_report_socket_path() {
     std::optional<std::filesystem::path> folder = resolve_runtime_dir();
     if (!folder) {
-        folder = resolve_data_dir();
-    }
-    if (!folder) {
         return std::nullopt;
     }
     return *folder / "browser.sock";

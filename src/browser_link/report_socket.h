@@ -9,8 +9,9 @@
 namespace pondrik {
 
 // The program's private socket for the browser host's reports: "browser.sock" in the program's
-// runtime folder, else in its data folder. Both sides find it the same way from their
-// environment (the browser starts the host with the user's). None when neither folder resolves.
+// private runtime folder (which is the data folder where the session's is not private). Both
+// sides find it the same way from their environment (the browser starts the host with the
+// user's). None when no folder resolves.
 std::optional<std::filesystem::path> tab_report_socket_path();
 
 // Host side: a connected stream socket, or a closed descriptor when nobody listens there.

@@ -25,16 +25,7 @@ fail() {
     echo "--- day file (last lines)"; tail -n 5 "$data"/sessions/*.jsonl 2>/dev/null
     exit 1
 }
-# wait_for SECONDS COMMAND...: runs COMMAND every fifth of a second until it succeeds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -ge $deadline ] && return 1
-        kill -0 "$pid" 2>/dev/null || fail "the program ended early"
-        sleep 0.2
-    done
-}
+source "$(dirname "$0")/../e2e/program_wait.sh"
 has_record() { cat "$data"/sessions/*.jsonl 2>/dev/null | grep -Eq "$1"; }
 page_got() { grep -q "\"$1\"" "$data/goal_state.json" 2>/dev/null; }
 
