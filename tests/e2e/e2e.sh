@@ -34,9 +34,10 @@ prepare() {
     [ -n "${2:-}" ] && printf '%s' "$2" >"$data/config.json"
     return 0
 }
-# launch [PROGRAM]: the program (or the probe) in the background on the prepared directory.
+# launch [PROGRAM]: the program (or the probe) in the background on the prepared directory. Its
+# configuration folder is the case's too, where it would register its browser host.
 launch() {
-    XDG_DATA_HOME="$run/data" "${1:-$program}" </dev/null >"$run/out" 2>"$run/err" &
+    XDG_DATA_HOME="$run/data" XDG_CONFIG_HOME="$run/config" "${1:-$program}" </dev/null >"$run/out" 2>"$run/err" &
     pid=$!
 }
 start() {
