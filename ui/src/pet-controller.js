@@ -272,7 +272,12 @@ export class PetController {
             this.tick(T);
         } finally {
             this.inFrame = false;
+            // A turn that throws is reported, and the pet goes on: the next turn is still asked for.
+            this.scheduleNext(T);
         }
+    }
+
+    scheduleNext(T) {
         if (!this.running) return;
         if (this.everyFrame || this.wakeWanted) {
             this.animFrameId = this.host.requestFrame((t) => this.frame(t));

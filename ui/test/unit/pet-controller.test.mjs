@@ -367,3 +367,19 @@ test("hatching reports its end through the callback", async () => {
     assert.equal(rig.ctl.introActive, false);
     assert.equal(done, 1);
 });
+
+test("a frame that throws leaves the loop running", async () => {
+    const rig = await makeRig();
+    await rig.ctl.setState("coding");
+    rig.step(100);
+    rig.renderer.drawVideoFrame = () => {
+        throw new Error("the clip's element is in no state to be drawn");
+    };
+    rig.ctl.showSpeechBubble("hello");
+    assert.throws(() => rig.step(16), /no state to be drawn/);
+    delete rig.renderer.drawVideoFrame;
+    const painted = rig.renderer.called("drawVideoFrame").length;
+    rig.step(1000);
+    rig.step(1000);
+    assert.ok(rig.renderer.called("drawVideoFrame").length > painted, "the pet is painted again");
+});
