@@ -92,12 +92,15 @@ TEST(LocalServerSettings, ComeFromTheEnvironmentAndRefuseOtherComputers) {
 
 class LocalServerModelTest : public ::testing::Test {
 protected:
-    LocalServerSettings settings(std::string model = "") const {
+    // A server that answers has all the time a loaded machine may need; one that hangs is given
+    // up on soon, so that the failing cases stay quick.
+    LocalServerSettings settings(std::string model = "",
+                                 std::chrono::milliseconds total = 10s) const {
         LocalServerSettings s;
         s.base_url = server_.base_url();
         s.model = std::move(model);
-        s.listing.total = 500ms;
-        s.chat.total = 500ms;
+        s.listing.total = total;
+        s.chat.total = total;
         s.listing.max_body = s.chat.max_body = 64 << 10;
         return s;
     }
@@ -186,10 +189,10 @@ TEST_F(LocalServerModelTest, AFailingServerGivesNoText) {
     };
     for (const auto behaviour : failures) {
         server_.set_behaviour(behaviour);
-        LocalServerModel model(settings("tiny-instruct"), http_);
+        LocalServerModel model(settings("tiny-instruct", 500ms), http_);
         EXPECT_EQ(ModelOperations(model).classify_site("github.com", std::nullopt), std::nullopt)
             << static_cast<int>(behaviour);
-        LocalServerModel listing(settings(), http_);
+        LocalServerModel listing(settings("", 500ms), http_);
         EXPECT_EQ(listing.availability(), Availability::kDeviceNotEligible)
             << static_cast<int>(behaviour);
     }
