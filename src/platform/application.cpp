@@ -85,10 +85,6 @@ void Application::Impl::register_schemes() {
 Application::Application(ApplicationOptions options)
     : impl_(std::make_unique<Impl>(std::move(options))) {
     MainThread::set_current();
-    // The pages are small and mostly wait: JavaScriptCore's JIT tiers would cost each web process
-    // about 13 MB of code and data for no visible gain. Web processes inherit the environment, so
-    // it is set before the first one starts; an environment that sets it keeps its own choice.
-    g_setenv("JSC_useJIT", "0", FALSE);
     impl_->gtk_app = gtk_application_new(
         impl_->options.context.identity.bundle_id.c_str(),
         impl_->options.unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
