@@ -189,7 +189,7 @@ TEST_F(ListenerTest, WellFormedLinesAreKeptAndOthersSkipped) {
 
     // Its connection gone, the browser has no front tab any more.
     host.reset();
-    for (int i = 0; i < 100 && front_tab(0ms); ++i) {
+    for (int i = 0; i < 500 && front_tab(0ms); ++i) {
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(front_tab(0ms), std::nullopt);

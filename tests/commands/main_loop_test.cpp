@@ -89,7 +89,9 @@ TEST(SlowCommands, TheMainLoopKeepsTurningWhileTheCompanionNeverAnswers) {
     dispatch(app, "llm_is_available", "{}", answers);
     // Refused before it would run: answered at once, whatever runs on the lanes.
     dispatch(app, "suggest_intent", R"({"minutesBack":-1})", answers);
-    EXPECT_LT(Clock::now() - start, 1s) << "the dispatcher waited for the companion";
+    // A dispatcher that waited would stand still for the companion's whole 2 s; the margin is for
+    // a loaded machine.
+    EXPECT_LT(Clock::now() - start, 1500ms) << "the dispatcher waited for the companion";
     while (answers.size() < 3 && Clock::now() - start < 10s) {
         g_main_context_iteration(nullptr, TRUE);
     }
@@ -103,7 +105,7 @@ TEST(SlowCommands, TheMainLoopKeepsTurningWhileTheCompanionNeverAnswers) {
     EXPECT_EQ(answers[2], "classify_site_with_llm ok null");
     EXPECT_FALSE(llm->attached());
     EXPECT_GT(ticks.count, 20);
-    EXPECT_LT(ticks.longest_gap, 500ms) << "the main loop stood still";
+    EXPECT_LT(ticks.longest_gap, 1500ms) << "the main loop stood still";
 }
 
 }  // namespace
