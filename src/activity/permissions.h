@@ -15,11 +15,6 @@ namespace pondrik {
 inline constexpr std::array<std::string_view, 2> kProbedMusicPlayers = {"com.spotify.client",
                                                                         "com.apple.Music"};
 
-// The system settings pane the browser prompt offers to open. Window titles and music need no
-// permission on the X desktop, so there is no pane for them.
-inline constexpr std::string_view kAutomationPaneUrl =
-    "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation";
-
 // The dialogs, with their texts.
 MessageDialog music_automation_dialog();
 MessageDialog accessibility_dialog();
