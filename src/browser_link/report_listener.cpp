@@ -96,13 +96,16 @@ Result<std::unique_ptr<TabReportListener>> TabReportListener::open(
     if (!listening.ok()) {
         return os_error("socket");
     }
-    // The folder is private already; the socket itself is the owner's alone from the start.
-    const mode_t old_mask = ::umask(0177);
-    const int bound =
-        ::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    ::umask(old_mask);
-    if (bound != 0) {
+    if (::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         return os_error("bind " + text);
+    }
+    // The owner's alone, made so after the bind rather than through the umask, which is the whole
+    // process's while other threads create files. Meanwhile the folder is private, and other
+    // users' connections are refused anyway.
+    if (::chmod(text.c_str(), 0600) != 0) {
+        Error error = os_error("chmod " + text);
+        ::unlink(text.c_str());
+        return error;
     }
     if (::listen(listening.get(), 8) != 0) {
         Error error = os_error("listen " + text);
