@@ -92,7 +92,7 @@ std::string build_classify_site_prompt(std::string_view domain,
 
 std::string build_classify_app_prompt(std::string_view bundle_id,
                                       const std::optional<std::string>& title) {
-    return classify_prompt("macOS bundle id", bundle_id, "Window title", title);
+    return classify_prompt("Linux app id", bundle_id, "Window title", title);
 }
 
 std::string build_intent_prompt(std::string_view activity) {

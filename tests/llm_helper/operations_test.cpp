@@ -49,7 +49,7 @@ TEST_F(ModelOperationsTest, ClassifyApp) {
     model.say("unknown");
     EXPECT_EQ(operations.classify_app("com.tinyspeck.slackmacgap", std::nullopt), std::nullopt);
     EXPECT_EQ(only_exchange().instructions, instructions_fixture("classify"));
-    EXPECT_EQ(only_exchange().prompt, "macOS bundle id: 'com.tinyspeck.slackmacgap'\n\nCategory:");
+    EXPECT_EQ(only_exchange().prompt, "Linux app id: 'com.tinyspeck.slackmacgap'\n\nCategory:");
 }
 
 TEST_F(ModelOperationsTest, NarrateInsightsGivesTheTextUntouched) {

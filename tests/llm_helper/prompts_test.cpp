@@ -42,9 +42,9 @@ TEST(ClassifyPrompts, QuoteInputsAndEndWithCategory) {
               "Domain: 'a.com'\nPage title: ''\n\nCategory:");
     EXPECT_EQ(
         build_classify_app_prompt("com.apple.Terminal", std::string("zsh \u2014 80x24")),
-        "macOS bundle id: 'com.apple.Terminal'\nWindow title: 'zsh \u2014 80x24'\n\nCategory:");
+        "Linux app id: 'com.apple.Terminal'\nWindow title: 'zsh \u2014 80x24'\n\nCategory:");
     EXPECT_EQ(build_classify_app_prompt("org.gnome.Nautilus", std::nullopt),
-              "macOS bundle id: 'org.gnome.Nautilus'\n\nCategory:");
+              "Linux app id: 'org.gnome.Nautilus'\n\nCategory:");
 }
 
 TEST(IntentPrompt, ActivityAsReceivedThenQuestion) {
