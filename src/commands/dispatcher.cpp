@@ -37,8 +37,10 @@ constexpr Lane kLlm = Lane::language_model;
 constexpr Lane kFiles = Lane::files;
 
 // Each entry lists the command's parameters in the order they are obtained. Commands that wait
-// for the companion, read day files or write a picture run on a worker lane, so that the main
-// loop never waits for them; the rest are quick and answer at once.
+// for the companion, read or write day files or write a picture run on a worker lane, so that the
+// main loop never waits for them (nor for the day files' lock that a long read holds); the day
+// files' commands share one lane, so their effects keep the order of the calls. The rest are quick
+// and answer at once.
 constexpr auto kCommands = std::to_array<CommandEntry>({
     {"get_current_state",
      [](CommandCall& c) { run_command(c, get_current_state, state<ActivityMonitor>("monitor")); }},
@@ -76,21 +78,25 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
                      arg<std::string>("startTs"), arg<u64>("durationSecs"),
                      arg<AnimationState>("primaryState"), arg<u32>("pomodoroNumber"),
                      optional_arg<std::string>("focusMode"));
-     }},
+     },
+     kFiles},
     {"record_break_start",
      [](CommandCall& c) {
          run_command(c, record_break_start, state<SessionLogger>("logger"),
                      arg<u32>("pomodoroNumber"), arg<AnimationState>("preBreakState"));
-     }},
+     },
+     kFiles},
     {"record_break_end",
      [](CommandCall& c) {
          run_command(c, record_break_end, state<SessionLogger>("logger"),
                      arg<u32>("pomodoroNumber"), arg<u64>("durationSecs"));
-     }},
+     },
+     kFiles},
     {"get_todays_pomodoro_count",
      [](CommandCall& c) {
          run_command(c, get_todays_pomodoro_count, state<SessionLogger>("logger"));
-     }},
+     },
+     kFiles},
     {"pause_tracking",
      [](CommandCall& c) { run_command(c, pause_tracking, app(), optional_arg<i64>("untilSecs")); }},
     {"resume_tracking", [](CommandCall& c) { run_command(c, resume_tracking, app()); }},
@@ -103,7 +109,8 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
      },
      kFiles},
     {"clear_session_logs",
-     [](CommandCall& c) { run_command(c, clear_session_logs, state<SessionLogger>("logger")); }},
+     [](CommandCall& c) { run_command(c, clear_session_logs, state<SessionLogger>("logger")); },
+     kFiles},
     {"get_insights_for_date",
      [](CommandCall& c) {
          run_command(c, get_insights_for_date, state<SessionLogger>("logger"),
@@ -181,13 +188,15 @@ constexpr auto kCommands = std::to_array<CommandEntry>({
          run_command(c, record_reflection, state<SessionLogger>("logger"),
                      arg<std::string>("pattern"), arg<std::string>("category"),
                      arg<u64>("durationSecs"), arg<std::string>("rating"));
-     }},
+     },
+     kFiles},
     {"record_intent",
      [](CommandCall& c) {
          run_command(c, record_intent, state<SessionLogger>("logger"), arg<u32>("pomodoroNumber"),
                      arg<u64>("elapsedSecs"), arg<std::string>("text"),
                      arg<AnimationState>("primaryState"), optional_arg<IntentKind>("kind"));
-     }},
+     },
+     kFiles},
     {"suggest_intent",
      [](CommandCall& c) {
          run_command(c, suggest_intent, state<SessionLogger>("logger"), state<LlmHelper>("llm"),
