@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <exception>
 #include <functional>
 #include <map>
 
@@ -168,6 +169,18 @@ PageCalls::PageCalls(FrameworkServices services, CommandHandler handler)
     : services_(services), handler_(std::move(handler)) {}
 
 void PageCalls::handle(Invocation& call, const char* page_uri) {
+    // Called from the toolkit's signal handler: nothing may escape it, and the page's promise
+    // must still settle. A call already answered keeps its answer.
+    try {
+        handle_checked(call, page_uri);
+    } catch (const std::exception& error) {
+        call.responder->reject("command " + call.command + " failed: " + error.what());
+    } catch (...) {
+        call.responder->reject("command " + call.command + " failed");
+    }
+}
+
+void PageCalls::handle_checked(Invocation& call, const char* page_uri) {
     if (!is_own_page(page_uri)) {
         call.responder->reject(foreign_page_error());
         return;

@@ -38,6 +38,7 @@ public:
     void handle(Invocation& call, const char* page_uri);
 
 private:
+    void handle_checked(Invocation& call, const char* page_uri);
     void serve_framework(Invocation& call);
 
     FrameworkServices services_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -117,6 +119,9 @@ protected:
           calls_(FrameworkServices{windows_, hub_, dialogs_, opener_, process_, resources_,
                                    context_.grant},
                  [](Invocation& call) {
+                     if (call.command == "throwing_command") {
+                         throw std::bad_alloc();
+                     }
                      if (call.command != "get_config") {
                          return false;
                      }
@@ -163,6 +168,12 @@ TEST_F(PageCallsTest, ApplicationCommandsAnswerOwnPagesOfAnyWindowOnly) {
     auto unknown = call("main", "Get_config");
     EXPECT_FALSE(unknown.ok);
     EXPECT_EQ(unknown.text, "command Get_config not found");
+
+    // A command that throws is answered with an error; nothing escapes into the toolkit's loop.
+    auto thrown = call("main", "throwing_command");
+    EXPECT_TRUE(thrown.answered);
+    EXPECT_FALSE(thrown.ok);
+    EXPECT_EQ(thrown.text, "command throwing_command failed: std::bad_alloc");
 }
 
 TEST_F(PageCallsTest, FrameworkCallsFollowTheGrant) {
