@@ -20,6 +20,8 @@ fail() {
     exit 1
 }
 source "$(dirname "$0")/program_wait.sh"
+# returning_data: a returning user, so that no onboarding window covers the desktop beside the pet.
+source "$(dirname "$0")/../../tools/bench/pet_bench_lib.sh"
 pixel() { # X Y: the colour of the screenshot's pixel, as "srgb(r,g,b)"
     convert "$run/shot.png" -format "%[pixel:p{$1,$2}]" info: 2>/dev/null
 }
@@ -34,9 +36,9 @@ display -window root "$tmp/desktop.png" 2>/dev/null
 
 check() { # NAME: one start, a second start, a quit
     run="$tmp/$1"
-    mkdir -p "$run/data/com.brightfen.pondrik" "$run/runtime"
+    returning_data "$run/data"
+    mkdir -p "$run/runtime"
     chmod 700 "$run/runtime"
-    printf '{"llm_enabled": false}' >"$run/data/com.brightfen.pondrik/config.json"
     XDG_DATA_HOME="$run/data" XDG_RUNTIME_DIR="$run/runtime" "$program" </dev/null >"$run/out" 2>"$run/err" &
     pid=$!
     local id X Y WIDTH HEIGHT
