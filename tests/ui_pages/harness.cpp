@@ -123,6 +123,17 @@ constexpr const char* kProbe = R"JS(
     const [r, g, b, a] = [drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3]];
     emojiInColour = a > 128 && Math.max(r, g, b) - Math.min(r, g, b) > 60;
   }
+  // A sign of the pages that fonts without colour must serve: it must come out unlike a character
+  // that no font holds, which draws as the font's empty box.
+  const glyph = (text) => {
+    ink.clearRect(0, 0, 40, 40);
+    ink.font = `28px ${css(document.body).fontFamily}`;
+    ink.fillText(text, 4, 4);
+    return ink.getImageData(0, 0, 40, 40).data;
+  };
+  const missing = glyph('\u0378');
+  const sign = glyph('\u24D8');
+  const infoSignDrawn = sign.some((v, i) => v !== missing[i]) && sign.some((v, i) => i % 4 === 3 && v > 128);
   // Words of the other platform's system that must not reach a user here.
   const macWords = document.body.innerText.match(/\b(Mac|macOS|Apple Silicon|System Settings|Privacy list)\b|Apple's/g) ?? [];
   const root = document.scrollingElement;
@@ -150,6 +161,7 @@ constexpr const char* kProbe = R"JS(
     eval: evalResult,
     styleAttribute: barWidth,
     emojiInColour,
+    infoSignDrawn,
     macWords,
     overflow: root.scrollWidth > root.clientWidth,
     policy: self.getResponseHeader('Content-Security-Policy'),
@@ -464,6 +476,7 @@ int main() {
         members["styleSheets"] = 1;
         members["hooked"] = true;
         members["emojiInColour"] = true;
+        members["infoSignDrawn"] = true;
         members["macWords"] = Json::array();
         members["overflow"] = false;
         run.pending[label] = Expectation{url, members, {}};
