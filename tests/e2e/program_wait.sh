@@ -24,3 +24,20 @@ find_pet() {
     done
     return 1
 }
+# stop_program: ends the program ($pid) and the processes it started (WebKit's), as the window
+# manager's quit would; whatever still runs 10 s later is killed outright, so that no test waits on
+# a program that hangs in its shutdown, and nothing is left holding the test's display or output.
+declare -F tree_pids >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/../../tools/bench/pet_bench_lib.sh"
+stop_program() {
+    [ -n "${pid:-}" ] || return 0
+    local tree
+    tree=$(tree_pids "$pid")
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 $tree 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+}
