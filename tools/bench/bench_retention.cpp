@@ -1,5 +1,6 @@
 // Prints how fast observations are categorised and how long a first retention sweep takes over
 // two years of day files. Run from the build tree: tools/bench/bench_retention [days] [records]
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -72,6 +73,29 @@ double thread_cpu_seconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// User and system CPU time of this thread, apart: the system part is what the file system's work
+// (creating, flushing and renaming files) costs.
+struct CpuTimes {
+    double user = 0;
+    double system = 0;
+};
+
+CpuTimes thread_cpu_times() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+// The machine's load over the last minute, printed beside every figure: a busy machine stretches
+// CPU times too (shared caches, hyper-threads).
+double load_average() {
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 void bench_categorisation(const UserConfig& config) {
     const std::vector<Observation> observations = sample_observations();
     const std::size_t rounds = 200000;
@@ -127,20 +151,29 @@ int main(int argc, char** argv) {
     const CivilDate today{2028, 1, 1};
     const CivilDate cutoff = add_days(today, -30);
     write_day_files(root / "sessions", add_days(cutoff, -1), days, records);
+    // After a long absence the day files lie on disk, not dirty in memory: the set-up's own writing
+    // must not be flushed inside the measured span.
+    ::sync();
 
     SessionLogger logger(root);
+    const double load_before = load_average();
     const Clock::time_point start = Clock::now();
     const double cpu_start = thread_cpu_seconds();
+    const CpuTimes times_start = thread_cpu_times();
     const Result<std::uint64_t> swept = logger.redact_logs_before(cutoff, config);
     const double cpu = thread_cpu_seconds() - cpu_start;
+    const CpuTimes times_end = thread_cpu_times();
     const double elapsed = seconds_since(start);
     if (!swept) {
         std::printf("first sweep failed: %s\n", swept.error().c_str());
     } else {
         std::printf(
-            "first sweep: %llu day files of %d records in %.3f s CPU, %.3f s wall (target under "
-            "5 s on one core)\n",
-            static_cast<unsigned long long>(*swept), records, cpu, elapsed);
+            "first sweep: %llu day files of %d records in %.3f s CPU (user %.3f s, system %.3f s), "
+            "%.3f s wall, load %.1f before and %.1f after (target at most 3 s CPU on a quiet "
+            "machine)\n",
+            static_cast<unsigned long long>(*swept), records, cpu,
+            times_end.user - times_start.user, times_end.system - times_start.system, elapsed,
+            load_before, load_average());
     }
     const Clock::time_point again = Clock::now();
     const Result<std::uint64_t> second = logger.redact_logs_before(cutoff, config);
