@@ -1,6 +1,7 @@
 // One day-file line: the quick reader and the general reader agree on every line the quick one
 // takes, a record read is written back to a line that reads to the same record (by both readers),
-// and a day file's reader keeps exactly the lines that read.
+// a line is written as the JSON writer writes it, and a day file's reader keeps exactly the lines
+// that read.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "json/writer.h"
 #include "session_logger/session_logger.h"
 #include "session_logger/session_record.h"
 
@@ -24,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (general) {
         const std::string written = general->serialize();
+        json::Writer writer(json::Style::compact);
+        general->write_json(writer);
+        fuzz::check(written == writer.text(), "a line is the JSON writer's text", written);
         fuzz::check(written.find('\n') == std::string::npos, "a written record is one line",
                     written);
         Result<SessionRecord> again = SessionRecord::deserialize(written);

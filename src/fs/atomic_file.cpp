@@ -70,8 +70,19 @@ std::size_t remove_stale_temporary_files(const std::filesystem::path& folder) {
     return removed;
 }
 
+bool flush_folder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view content,
-                                   const std::function<bool()>& before_rename) {
+                                   const std::function<bool()>& before_rename,
+                                   FolderFlush folder_flush) {
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) {
         dir = ".";
@@ -109,10 +120,8 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
     }
     // The rename itself is durable only once the folder is flushed; a failure here leaves the new
     // content in place, so it is not reported.
-    int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd >= 0) {
-        ::fsync(dir_fd);
-        ::close(dir_fd);
+    if (folder_flush == FolderFlush::after_rename) {
+        (void)flush_folder(dir);
     }
     return {};
 }

@@ -88,10 +88,10 @@ std::optional<std::string> redacted_address(std::string_view url) {
     return out;
 }
 
-SessionRecord DayRedactor::redact(SessionRecord record) {
+void DayRedactor::redact_in_place(SessionRecord& record) {
     auto* activity = record.get_if<SessionRecord::Activity>();
     if (activity == nullptr || activity->redacted) {
-        return record;
+        return;
     }
     states_.recompute(record);
     activity->window_title.reset();
@@ -99,7 +99,24 @@ SessionRecord DayRedactor::redact(SessionRecord record) {
         activity->browser_url = redacted_address(*activity->browser_url);
     }
     activity->redacted = true;
+}
+
+SessionRecord DayRedactor::redact(SessionRecord record) {
+    redact_in_place(record);
     return record;
+}
+
+void DayRedactor::redact_line(std::string_view line, std::string& out) {
+    if (!SessionRecord::read_plain_line(line, line_record_)) {
+        Result<SessionRecord> read = SessionRecord::deserialize(line);
+        if (!read) {
+            out.append(line);
+            return;
+        }
+        line_record_ = std::move(*read);
+    }
+    redact_in_place(line_record_);
+    line_record_.serialize(out);
 }
 
 SessionRecord redact_record(SessionRecord record, const UserConfig& config) {

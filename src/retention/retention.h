@@ -33,8 +33,17 @@ public:
 
     SessionRecord redact(SessionRecord record);
 
+    // Appends what one line of a day file (without its line feed) becomes: a line that reads as a
+    // record is redacted and written back in the record writer's form, any other line stays as
+    // it is.
+    void redact_line(std::string_view line, std::string& out);
+
 private:
+    void redact_in_place(SessionRecord& record);
+
     StateRederiver states_;
+    // Each line is read into this one record, so that its texts keep their buffers.
+    SessionRecord line_record_;
 };
 
 // What a redacted record keeps of an address: "scheme://host/", lower-cased, for http and https

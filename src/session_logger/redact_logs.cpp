@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -53,59 +55,70 @@ bool is_blank(std::string_view line) {
     return line.find_first_not_of(" \t\n\r\v\f") == std::string_view::npos;
 }
 
-// Reads a whole file through its descriptor, so that a folder named like a day file fails here, and
-// so does a link.
-Result<std::string> read_day_file(const fs::path& path) {
+// Reads a whole file into `content` (whose buffer is reused from day to day) through its
+// descriptor, so that a folder named like a day file fails here, and so does a link.
+Result<void> read_day_file(const fs::path& path, std::string& content) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return Error{"open " + quote_path(path) + ": " + os_error_text(errno)};
     }
-    std::string content;
-    char buffer[65536];
+    struct stat st {};
+    // One byte more than the size, so that the read that finds the end needs no second buffer.
+    const std::size_t expected =
+        ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 0;
+    content.resize(std::max<std::size_t>(expected, 65536));
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == content.size()) {
+            content.resize(content.size() * 2);
+        }
+        const ssize_t n = ::read(fd, content.data() + used, content.size() - used);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             const int error = errno;
             ::close(fd);
+            content.clear();
             return Error{"read " + quote_path(path) + ": " + os_error_text(error)};
         }
         if (n == 0) {
             break;
         }
-        content.append(buffer, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    content.resize(used);
     if (!is_valid_utf8(content)) {
         return Error{"read " + quote_path(path) + ": stream did not contain valid UTF-8"};
     }
-    return content;
+    return {};
 }
 
-std::string redact_lines(std::string_view content, const UserConfig& config) {
-    DayRedactor redactor(config);
-    std::string out;
-    out.reserve(content.size());
+// Appends to `out` what a day file's text becomes, and answers whether that is the text itself:
+// no line redacted or written in another form, none dropped, no "\r" removed and a line feed
+// after the last line, so that the file need not be written again.
+bool redact_lines(std::string_view content, DayRedactor& redactor, std::string& out) {
+    bool unchanged = true;
     while (!content.empty()) {
         const std::size_t end = content.find('\n');
         std::string_view line = content.substr(0, end);
+        unchanged = unchanged && end != std::string_view::npos;
         content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
+            unchanged = false;
         }
         if (is_blank(line)) {
+            unchanged = false;
             continue;
         }
-        if (Result<SessionRecord> record = SessionRecord::deserialize(line)) {
-            redactor.redact(std::move(*record)).serialize(out);
-        } else {
-            out.append(line);
-        }
+        const std::size_t start = out.size();
+        redactor.redact_line(line, out);
+        unchanged = unchanged && std::string_view(out).substr(start) == line;
         out.push_back('\n');
     }
-    return out;
+    return unchanged;
 }
 
 }  // namespace
@@ -140,19 +153,37 @@ Result<std::uint64_t> SessionLogger::redact_logs_before(const CivilDate& cutoff,
     }
 
     std::uint64_t count = 0;
+    bool renamed = false;
+    std::string content;
+    std::string redacted;
     for (const fs::path& path : day_files) {
         std::lock_guard lock(file_lock_);
-        Result<std::string> content = read_day_file(path);
-        if (!content) {
-            return Error{content.error()};
+        if (Result<void> read = read_day_file(path, content); !read) {
+            return Error{read.error()};
         }
-        // A unique temporary name, created exclusively, then renamed over the day file: a fixed
-        // name could be a planted link whose target the rewrite would overwrite.
-        if (Result<void> written = write_file_atomically(path, redact_lines(*content, config));
-            !written) {
-            return Error{written.error()};
+        DayRedactor redactor(config);
+        redacted.clear();
+        // A day file that redaction leaves as it is (one redacted before the marker was lost)
+        // is counted like any other but not written again.
+        if (!redact_lines(content, redactor, redacted)) {
+            // A unique temporary name, created exclusively, then renamed over the day file: a
+            // fixed name could be a planted link whose target the rewrite would overwrite.
+            if (Result<void> written =
+                    write_file_atomically(path, redacted, {}, FolderFlush::by_caller);
+                !written) {
+                return Error{written.error()};
+            }
+            renamed = true;
         }
         ++count;
+    }
+    // Each new day file was flushed to disk before its rename, so until the folder is flushed a
+    // crash leaves every day file either as it was or redacted, whole; one flush after the last
+    // rename makes all of them durable, and it comes before the marker's write, so that a marker
+    // on disk never covers a rename that is not. A sweep that fails half-way leaves its renames
+    // unflushed: the marker has not moved, so one lost to a crash is made again by the next sweep.
+    if (renamed) {
+        (void)flush_folder(sessions_dir_);
     }
 
     (void)write_file_atomically(marker_path, format_date(add_days(cutoff, -1)));

@@ -173,7 +173,10 @@ bool read_flat(const json::FlatScalar& v, std::optional<std::string>& out) {
         out.reset();
         return true;
     }
-    return read_flat(v, out.emplace());
+    if (!out) {
+        out.emplace();
+    }
+    return read_flat(v, *out);
 }
 
 bool read_flat(const json::FlatScalar& v, bool& out) {
@@ -217,9 +220,12 @@ bool read_flat(const json::FlatScalar& v, IntentKind& out) {
     return read_flat_enum(v, kIntentKindNames, out);
 }
 
-// Like json::read_record in the text form, keys in document order, unknown keys skipped.
+// Like json::read_record in the text form, keys in document order, unknown keys skipped. Every
+// member of `k` is either read or set to its default, so `k` may hold an earlier record, whose
+// texts then keep their buffers.
 template <typename K>
 bool read_flat_record(const json::FlatObject& object, K& k) {
+    static const K kDefaults{};
     std::array<bool, json::detail::field_count<K>()> seen{};
     for (std::size_t m = 0; m < object.size; ++m) {
         const json::FlatMember& member = object.members[m];
@@ -238,8 +244,13 @@ bool read_flat_record(const json::FlatObject& object, K& k) {
     }
     bool complete = true;
     json::detail::for_each_field<K>([&](const auto& f, std::size_t i) {
-        if ((f.flags & json::kRequired) != 0 && !seen[i]) {
+        if (seen[i]) {
+            return;
+        }
+        if ((f.flags & json::kRequired) != 0) {
             complete = false;
+        } else {
+            k.*(f.member) = kDefaults.*(f.member);
         }
     });
     return complete;
@@ -254,7 +265,10 @@ bool read_flat_kind(std::size_t index, const json::FlatObject& object, SessionRe
         // From a value: g++ holds that the alternatives, with their member initialisers, are not
         // default-constructible for emplace<I>() alone.
         using Alternative = std::variant_alternative_t<I, SessionRecord::Kind>;
-        return read_flat_record(object, out.template emplace<I>(Alternative{}));
+        if (out.index() != I) {
+            out.template emplace<I>(Alternative{});
+        }
+        return read_flat_record(object, std::get<I>(out));
     } else {
         return false;
     }
@@ -308,16 +322,52 @@ void SessionRecord::write_json(json::Writer& w) const {
     w.end_object();
 }
 
+namespace {
+
+void append_optional_text(std::string& out, const std::optional<std::string>& text) {
+    if (text) {
+        json::append_quoted(out, *text);
+    } else {
+        out += "null";
+    }
+}
+
+// The compact text that write_json gives an activity record, written straight into `out`: day
+// files are almost all activity lines, and a sweep over two years writes millions of them.
+void append_activity(std::string& out, const SessionRecord::Activity& k) {
+    out += R"({"type":"activity","ts":)";
+    json::append_quoted(out, k.ts);
+    out += R"(,"state":)";
+    json::append_quoted(out, to_name(k.state));
+    out += R"(,"bundle_id":)";
+    append_optional_text(out, k.bundle_id);
+    out += R"(,"window_title":)";
+    append_optional_text(out, k.window_title);
+    out += R"(,"browser_url":)";
+    append_optional_text(out, k.browser_url);
+    out += k.music ? R"(,"music":true)" : R"(,"music":false)";
+    if (k.redacted) {
+        out += R"(,"redacted":true)";
+    }
+    out.push_back('}');
+}
+
+}  // namespace
+
 void SessionRecord::serialize(std::string& out) const {
+    if (const Activity* activity = get_if<Activity>()) {
+        append_activity(out, *activity);
+        return;
+    }
     json::Writer w(json::Style::compact);
     write_json(w);
     out += w.text();
 }
 
 std::string SessionRecord::serialize() const {
-    json::Writer w(json::Style::compact);
-    write_json(w);
-    return std::move(w).take();
+    std::string out;
+    serialize(out);
+    return out;
 }
 
 bool SessionRecord::read_json(const json::Value& v, SessionRecord& out, json::ReadContext& cx) {

@@ -126,8 +126,9 @@ struct SessionRecord {
     // record that deserialize reads, or none when the line takes the general reader (which
     // also words any error).
     static std::optional<SessionRecord> read_plain_line(std::string_view line);
-    // The same into `out`, for readers of many lines that keep each record where it is read;
-    // `out` holds nothing of use when it answers false.
+    // The same into `out`, for readers of many lines that keep each record where it is read, or
+    // that read each line into the same record (whose texts then keep their buffers); `out`
+    // holds nothing of use when it answers false.
     static bool read_plain_line(std::string_view line, SessionRecord& out);
 
     // The same two as parts of a larger JSON text (a command's list of records, for instance).

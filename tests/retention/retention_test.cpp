@@ -180,6 +180,46 @@ TEST_F(RetentionSweepTest, RedactsOnlyTheOldDayFileOnce) {
     EXPECT_EQ(marker(), "2026-02-28");
 }
 
+// A day file already in its redacted form (redacted before the marker was lost) is counted but
+// left as it is; any difference, down to a carriage return, makes the sweep write it again.
+TEST_F(RetentionSweepTest, RewritesOnlyDayFilesThatRedactionChanges) {
+    const std::string redacted =
+        R"({"type":"activity","ts":"t","state":"idle","bundle_id":null,"window_title":null,"browser_url":"https://a.example/","music":false,"redacted":true})";
+    const std::string pause = R"({"type":"pause-end","ts":"t"})";
+    struct Case {
+        std::string content;
+        std::string expected;  // empty: left as it is
+    };
+    const Case cases[] = {
+        {redacted + "\n" + pause + "\nnot a record\n", ""},
+        {"", ""},
+        {redacted + "\r\n", redacted + "\n"},
+        {redacted, redacted + "\n"},
+        {redacted + "\n \n" + pause + "\n", redacted + "\n" + pause + "\n"},
+        {R"({"ts":"t","type":"pause-end"})"
+         "\n",
+         pause + "\n"},
+        {R"({"type":"pause-end", "ts":"t"})"
+         "\n",
+         pause + "\n"},
+        {kSecretLine,
+         R"({"type":"activity","ts":"t","state":"idle","bundle_id":null,"window_title":null,"browser_url":null,"music":false,"redacted":true})"
+         "\n"},
+    };
+    fs::create_directories(sessions());
+    const fs::path day = sessions() / "2026-01-05.jsonl";
+    for (const Case& c : cases) {
+        write_file_text(day, c.content);
+        fs::remove(sessions() / ".redacted_through");
+        const ino_t before = inode_of(day);
+        EXPECT_EQ(sweep("2026-03-31"), "[retention] redacted 1 day(s) of logs\n") << c.content;
+        const bool kept = c.expected.empty();
+        EXPECT_EQ(read_file_text(day), kept ? c.content : c.expected) << c.content;
+        EXPECT_EQ(inode_of(day) == before, kept) << c.content;
+        EXPECT_EQ(marker(), "2026-02-28");
+    }
+}
+
 TEST_F(RetentionSweepTest, CutoffKeepsTheLastThirtyDays) {
     fs::create_directories(sessions());
     const std::string line = kSecretLine;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "json/parse.h"
+#include "json/writer.h"
 #include "session_logger/session_record.h"
 
 namespace pondrik {
@@ -180,14 +181,23 @@ private:
     std::mt19937_64 rng_{20260317};
 };
 
+// Lines are written by a direct writer for activity records and through the JSON writer for the
+// rest; both must give the JSON writer's text. Reading every line into one record must forget
+// what the line before left in it (a member the line leaves out takes its default).
 TEST(PlainLineTest, WrittenRecordsReadBackTheQuickWay) {
     RecordMaker maker;
+    R reused;
     for (int i = 0; i < 5000; ++i) {
         const R record = maker.make();
         const std::string line = record.serialize();
+        json::Writer writer(json::Style::compact);
+        record.write_json(writer);
+        EXPECT_EQ(line, writer.text());
         const std::optional<R> quick = R::read_plain_line(line);
         ASSERT_TRUE(quick) << printable(line);
         EXPECT_EQ(*quick, record) << printable(line);
+        ASSERT_TRUE(R::read_plain_line(line, reused)) << printable(line);
+        EXPECT_EQ(reused, record) << printable(line);
         expect_same(line);
     }
 }
