@@ -174,15 +174,10 @@ bool is_screen_lock(const std::string& bundle) {
     return is_one_of(bundle, kLoginWindows) || contains(bundle, "screensaver");
 }
 
-// The categoriser proper, on a bundle identifier that is already lower-cased.
-AppCategory categorize_lowered(const std::string& bundle,
-                               const std::optional<std::string>& window_title,
-                               const std::optional<std::string>& browser_url,
-                               const UserConfig& config) {
-    if (std::optional<AppCategory> app = category_of_app(bundle, config)) {
-        return *app;
-    }
-
+// The category of a browser's page: the user's site rules, then the built-in site lists.
+AppCategory categorize_page(const std::optional<std::string>& window_title,
+                            const std::optional<std::string>& browser_url,
+                            const UserConfig& config) {
     const std::optional<std::string> url = lowered_optional(browser_url);
     const std::optional<std::string> title = lowered_optional(window_title);
 
@@ -204,6 +199,45 @@ AppCategory categorize_lowered(const std::string& bundle,
         }
     }
     return AppCategory::Browsing;
+}
+
+// The categoriser proper, on a bundle identifier that is already lower-cased.
+AppCategory categorize_lowered(const std::string& bundle,
+                               const std::optional<std::string>& window_title,
+                               const std::optional<std::string>& browser_url,
+                               const UserConfig& config) {
+    if (std::optional<AppCategory> app = category_of_app(bundle, config)) {
+        return *app;
+    }
+    return categorize_page(window_title, browser_url, config);
+}
+
+AnimationState state_of(AppCategory category, bool music) {
+    switch (category) {
+        case AppCategory::Coding:
+            return music ? AnimationState::CodingMusic : AnimationState::Coding;
+        case AppCategory::Browsing:
+            return AnimationState::Browsing;
+        case AppCategory::Writing:
+            return music ? AnimationState::WritingMusic : AnimationState::Writing;
+        case AppCategory::Reading:
+            return music ? AnimationState::ReadingMusic : AnimationState::Reading;
+        case AppCategory::WorkChat:
+            return AnimationState::WorkChat;
+        case AppCategory::PersonalChat:
+            return AnimationState::Chatting;
+        case AppCategory::VideoConference:
+            return AnimationState::VideoCall;
+        case AppCategory::Social:
+            return AnimationState::Social;
+        case AppCategory::Entertainment:
+            return AnimationState::Entertainment;
+        case AppCategory::Email:
+            return AnimationState::Email;
+        case AppCategory::Other:
+            break;
+    }
+    return music ? AnimationState::IdleMusic : AnimationState::Idle;
 }
 
 }  // namespace
@@ -238,31 +272,13 @@ AnimationState determine_state(const std::optional<std::string>& bundle_id,
     if (is_screen_lock(bundle)) {
         return AnimationState::Sleeping;
     }
-    switch (categorize_lowered(bundle, window_title, browser_url, config)) {
-        case AppCategory::Coding:
-            return music ? AnimationState::CodingMusic : AnimationState::Coding;
-        case AppCategory::Browsing:
-            return AnimationState::Browsing;
-        case AppCategory::Writing:
-            return music ? AnimationState::WritingMusic : AnimationState::Writing;
-        case AppCategory::Reading:
-            return music ? AnimationState::ReadingMusic : AnimationState::Reading;
-        case AppCategory::WorkChat:
-            return AnimationState::WorkChat;
-        case AppCategory::PersonalChat:
-            return AnimationState::Chatting;
-        case AppCategory::VideoConference:
-            return AnimationState::VideoCall;
-        case AppCategory::Social:
-            return AnimationState::Social;
-        case AppCategory::Entertainment:
-            return AnimationState::Entertainment;
-        case AppCategory::Email:
-            return AnimationState::Email;
-        case AppCategory::Other:
-            break;
-    }
-    return music ? AnimationState::IdleMusic : AnimationState::Idle;
+    return state_of(categorize_lowered(bundle, window_title, browser_url, config), music);
+}
+
+AnimationState page_state(const std::optional<std::string>& window_title,
+                          const std::optional<std::string>& browser_url, bool music,
+                          const UserConfig& config) {
+    return state_of(categorize_page(window_title, browser_url, config), music);
 }
 
 }  // namespace pondrik

@@ -38,4 +38,10 @@ AnimationState determine_state(const std::optional<std::string>& bundle_id,
                                const std::optional<std::string>& browser_url, bool music,
                                std::uint64_t idle_secs, const UserConfig& config);
 
+// determine_state for an application that state_reads_page accepts, awake: the state that its
+// page alone gives. Spares callers that already know the application the work on its identifier.
+AnimationState page_state(const std::optional<std::string>& window_title,
+                          const std::optional<std::string>& browser_url, bool music,
+                          const UserConfig& config);
+
 }  // namespace pondrik

@@ -104,9 +104,25 @@ bool is_identifier_char(char c) {
 }  // namespace
 
 bool is_new_tab_url(std::string_view url) {
-    const std::string lowered = to_lower(url);
+    // Every stored address is tested, so the common case takes no copy: when the bytes that the
+    // longest prefix could cover are ASCII, they lower-case alone into the same bytes that full
+    // lower-casing of the whole address begins with.
+    constexpr std::size_t kLongest =
+        std::max_element(kNewTabPrefixes.begin(), kNewTabPrefixes.end(),
+                         [](std::string_view a, std::string_view b) { return a.size() < b.size(); })
+            ->size();
+    std::array<char, kLongest> head{};
+    const std::size_t n = std::min(url.size(), kLongest);
+    bool ascii = true;
+    for (std::size_t i = 0; i < n && ascii; ++i) {
+        const auto b = static_cast<unsigned char>(url[i]);
+        ascii = b < 0x80;
+        head[i] = static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
+    }
+    const std::string lowered = ascii ? std::string() : to_lower(url);
+    const std::string_view text = ascii ? std::string_view(head.data(), n) : lowered;
     for (std::string_view prefix : kNewTabPrefixes) {
-        if (lowered.starts_with(prefix)) {
+        if (text.starts_with(prefix)) {
             return true;
         }
     }

@@ -35,6 +35,7 @@ void StateRederiver::recompute(SessionRecord& record) {
     // empty texts must not meet in one key: each part is tagged by its presence and its length.
     key_.clear();
     bool page = true;
+    bool app_reads_page = false;
     if (activity->bundle_id) {
         auto app = reads_page_.find(*activity->bundle_id);
         if (app == reads_page_.end()) {
@@ -44,6 +45,7 @@ void StateRederiver::recompute(SessionRecord& record) {
                     .first;
         }
         page = app->second;
+        app_reads_page = app->second;
     }
     // A new-tab page keeps its stored state whatever the application: its address is always
     // part of the sample.
@@ -68,7 +70,10 @@ void StateRederiver::recompute(SessionRecord& record) {
     if (it == states_.end()) {
         std::optional<AnimationState> state;
         if (is_rederivable(*activity)) {
-            state = rederived_state(*activity, config_);
+            // What the application is has been settled above; only its page is left to read.
+            state = app_reads_page ? page_state(activity->window_title, activity->browser_url,
+                                                activity->music, config_)
+                                   : rederived_state(*activity, config_);
         }
         it = states_.emplace(key_, state).first;
     }

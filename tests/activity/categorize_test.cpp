@@ -54,6 +54,10 @@ TEST_P(DetermineStateTest, GivesTheExpectedState) {
     }
     const Observation& s = c.seen;
     EXPECT_EQ(determine_state(s.bundle, s.title, s.url, s.music, s.idle, config), c.expected);
+    // The shortcut for an application known to be read by its page agrees wherever it applies.
+    if (s.bundle && !is_asleep(s.idle) && state_reads_page(*s.bundle, config)) {
+        EXPECT_EQ(page_state(s.title, s.url, s.music, config), c.expected);
+    }
 }
 
 void app_rule(UserConfig& config, std::string pattern, std::string category) {

@@ -17,14 +17,25 @@ TEST(IsNewTabUrl, Table) {
         bool expected;
     };
     const Case cases[] = {
-        {"chrome://newtab/", true},   {"chrome://newtab", true},
-        {"ABOUT:BLANK", true},        {"about:newtab", true},
-        {"about:home", true},         {"chrome-search://local-ntp/local-ntp.html", true},
-        {"arc://newtab", true},       {"edge://newtab/", true},
-        {"brave://newtab", true},     {"vivaldi://newtab", true},
-        {"Opera://StartPage", true},  {"https://newtab.example.com/", false},
-        {"about:preferences", false}, {"", false},
+        {"chrome://newtab/", true},
+        {"chrome://newtab", true},
+        {"ABOUT:BLANK", true},
+        {"about:newtab", true},
+        {"about:home", true},
+        {"chrome-search://local-ntp/local-ntp.html", true},
+        {"arc://newtab", true},
+        {"edge://newtab/", true},
+        {"brave://newtab", true},
+        {"vivaldi://newtab", true},
+        {"Opera://StartPage", true},
+        {"https://newtab.example.com/", false},
+        {"about:preferences", false},
+        {"", false},
         {" chrome://newtab", false},
+        // Non-ASCII text lower-cases in full: the Kelvin sign becomes "k".
+        {"about:blan\u212a", true},
+        {"\u00e9dge://newtab", false},
+        {"opera://startpag\u00c9", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_new_tab_url(c.url), c.expected) << c.url;
