@@ -8,8 +8,10 @@
 #include <iostream>
 
 #include "framework/main_thread.h"
+#include "framework/resident_pages.h"
 #include "framework/schemes.h"
 #include "platform/application_impl.h"
+#include "platform/web_process/page_release.h"
 
 namespace pondrik {
 
@@ -24,6 +26,9 @@ Application::Impl::Impl(ApplicationOptions opts)
       menus(*this) {}
 
 Application::Impl::~Impl() {
+    if (pending_release != 0) {
+        g_source_remove(pending_release);
+    }
     if (web_context) {
         g_object_unref(web_context);
     }
@@ -68,8 +73,31 @@ WebKitWebContext* Application::Impl::ensure_web_context() {
     g_object_unref(data);
     // One web process for all windows keeps the memory down; the pages are our own.
     webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    if (!options.web_extension_dir.empty()) {
+        webkit_web_context_set_web_extensions_directory(web_context,
+                                                        options.web_extension_dir.c_str());
+    }
     register_schemes();
+    release_pages_later();
     return web_context;
+}
+
+void Application::Impl::release_pages_later() {
+    if (web_context && !options.web_extension_dir.empty()) {
+        webkit_web_context_send_message_to_all_extensions(
+            web_context, webkit_user_message_new(kReleasePagesMessage, nullptr));
+    }
+    if (pending_release != 0) {
+        g_source_remove(pending_release);
+    }
+    pending_release = g_timeout_add_seconds(
+        kReleaseSettleSeconds,
+        [](gpointer data) -> gboolean {
+            static_cast<Impl*>(data)->pending_release = 0;
+            release_library_pages();
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 void Application::Impl::register_schemes() {

@@ -122,6 +122,9 @@ struct Application::Impl {
     // stack, which costs more than the window itself.
     WebKitWebContext* ensure_web_context();
     void register_schemes();
+    // Gives back, once the processes have settled, the library pages that this process and the
+    // web process touched while a window came or went.
+    void release_pages_later();
 
     ApplicationOptions options;
     GtkApplication* gtk_app = nullptr;
@@ -142,6 +145,7 @@ struct Application::Impl {
     bool activated = false;
     std::unique_ptr<PageCalls> page_calls;
     int exit_code = 0;
+    guint pending_release = 0;
     ErrorText setup_error;
 };
 
