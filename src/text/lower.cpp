@@ -3,6 +3,8 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace pondrik {
@@ -22,6 +24,16 @@ bool keeps_case(char32_t cp) {
            (cp >= 0x1F000 && cp <= 0x1FAFF);
 }
 
+// Eight ASCII bytes lower-cased at once. Each sum sets a byte's high bit when the byte is at least
+// 'A', or above 'Z'; no sum carries into the next byte, since every byte is below 0x80.
+std::uint64_t lower_ascii_word(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t at_least_a = word + kOnes * (0x80 - 'A');
+    const std::uint64_t above_z = word + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = at_least_a & ~above_z & (kOnes * 0x80);
+    return word | (upper >> 2);
+}
+
 // The text lower-cased byte by byte when every character is ASCII or keeps its case, which is
 // what window titles mostly hold (dashes, dots, emoji); none otherwise, or for a malformed
 // sequence, which ICU replaces.
@@ -29,6 +41,16 @@ std::optional<std::string> lower_simple(std::string_view utf8) {
     std::string out(utf8);
     std::size_t i = 0;
     while (i < out.size()) {
+        if (out.size() - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, out.data() + i, sizeof word);
+            if ((word & 0x8080808080808080) == 0) {
+                word = lower_ascii_word(word);
+                std::memcpy(out.data() + i, &word, sizeof word);
+                i += 8;
+                continue;
+            }
+        }
         const auto b = static_cast<unsigned char>(out[i]);
         if (b < 0x80) {
             if (b >= 'A' && b <= 'Z') {

@@ -60,6 +60,15 @@ TEST(ToLower, QuickWayAgreesWithIcu) {
                 << std::hex << static_cast<std::uint32_t>(cp);
         }
     }
+    // Runs of ASCII are lower-cased eight bytes at a time: every byte, at every place in a word.
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) {
+        ascii.push_back(static_cast<char>(c));
+    }
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        const std::string text = std::string(shift, 'Q') + ascii + "\xE2\x80\x94" + ascii;
+        EXPECT_EQ(pondrik::to_lower(text), icu_lower(text)) << shift;
+    }
     // Malformed text: ICU replaces what it cannot read, over-long forms included.
     for (const std::string text : {"A\xC3", "A\xE2\x80", "A\xC0\xAF", "A\xE0\x80\xA0",
                                    "A\xF0\x82\x80\x80", "A\xF5\x80\x80\x80", "A\x80"}) {
