@@ -174,23 +174,23 @@ bool is_screen_lock(const std::string& bundle) {
     return is_one_of(bundle, kLoginWindows) || contains(bundle, "screensaver");
 }
 
-// The category of a browser's page: the user's site rules, then the built-in site lists.
-AppCategory categorize_page(const std::optional<std::string>& window_title,
-                            const std::optional<std::string>& browser_url,
+// The category of a browser's page: the first of the user's site rules that its address or its
+// title holds, then the built-in site lists on the address, then on the title.
+AppCategory categorize_page(const AddressVerdict& address,
+                            const std::optional<std::string>& window_title,
                             const UserConfig& config) {
-    const std::optional<std::string> url = lowered_optional(browser_url);
     const std::optional<std::string> title = lowered_optional(window_title);
-
-    for (const SiteRule& rule : config.site_rules) {
-        const std::string pattern = to_lower(rule.pattern);
-        if ((url && contains(*url, pattern)) || (title && contains(*title, pattern))) {
-            return resolve_category(rule.category, config.custom_categories);
+    const std::size_t rules = std::min(address.site_rule, config.site_rules.size());
+    for (std::size_t i = 0; i < rules && title; ++i) {
+        if (contains(*title, to_lower(config.site_rules[i].pattern))) {
+            return resolve_category(config.site_rules[i].category, config.custom_categories);
         }
     }
-    if (url) {
-        if (std::optional<AppCategory> list = site_lists().first_in(*url)) {
-            return *list;
-        }
+    if (rules < config.site_rules.size()) {
+        return resolve_category(config.site_rules[rules].category, config.custom_categories);
+    }
+    if (address.listed) {
+        return *address.listed;
     }
     if (title) {
         if (std::optional<AppCategory> list =
@@ -199,6 +199,12 @@ AppCategory categorize_page(const std::optional<std::string>& window_title,
         }
     }
     return AppCategory::Browsing;
+}
+
+AppCategory categorize_page(const std::optional<std::string>& window_title,
+                            const std::optional<std::string>& browser_url,
+                            const UserConfig& config) {
+    return categorize_page(judge_address(browser_url, config), window_title, config);
 }
 
 // The categoriser proper, on a bundle identifier that is already lower-cased.
@@ -275,10 +281,34 @@ AnimationState determine_state(const std::optional<std::string>& bundle_id,
     return state_of(categorize_lowered(bundle, window_title, browser_url, config), music);
 }
 
+AddressVerdict judge_address(const std::optional<std::string>& browser_url,
+                             const UserConfig& config) {
+    AddressVerdict verdict;
+    verdict.site_rule = config.site_rules.size();
+    if (!browser_url) {
+        return verdict;
+    }
+    const std::string url = to_lower(*browser_url);
+    for (std::size_t i = 0; i < config.site_rules.size(); ++i) {
+        if (contains(url, to_lower(config.site_rules[i].pattern))) {
+            verdict.site_rule = i;
+            break;
+        }
+    }
+    verdict.listed = site_lists().first_in(url);
+    return verdict;
+}
+
 AnimationState page_state(const std::optional<std::string>& window_title,
                           const std::optional<std::string>& browser_url, bool music,
                           const UserConfig& config) {
-    return state_of(categorize_page(window_title, browser_url, config), music);
+    return page_state(judge_address(browser_url, config), window_title, music, config);
+}
+
+AnimationState page_state(const AddressVerdict& address,
+                          const std::optional<std::string>& window_title, bool music,
+                          const UserConfig& config) {
+    return state_of(categorize_page(address, window_title, config), music);
 }
 
 }  // namespace pondrik

@@ -44,4 +44,19 @@ AnimationState page_state(const std::optional<std::string>& window_title,
                           const std::optional<std::string>& browser_url, bool music,
                           const UserConfig& config);
 
+// What a page's address alone says of its category, for callers that meet the same address on
+// many records with other titles.
+struct AddressVerdict {
+    std::size_t site_rule =
+        0;  // the first site rule the address holds; the number of rules if none
+    std::optional<AppCategory> listed;  // the first built-in site list the address is on
+};
+AddressVerdict judge_address(const std::optional<std::string>& browser_url,
+                             const UserConfig& config);
+
+// page_state from the verdict on the page's address (judge_address with the same configuration).
+AnimationState page_state(const AddressVerdict& address,
+                          const std::optional<std::string>& window_title, bool music,
+                          const UserConfig& config);
+
 }  // namespace pondrik

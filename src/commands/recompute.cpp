@@ -26,6 +26,17 @@ SessionRecord recompute_record(SessionRecord record, const UserConfig& config) {
     return record;
 }
 
+AddressVerdict StateRederiver::address_verdict(const std::optional<std::string>& url) {
+    if (!url) {
+        return judge_address(url, config_);
+    }
+    auto it = addresses_.find(*url);
+    if (it == addresses_.end()) {
+        it = addresses_.emplace(*url, judge_address(url, config_)).first;
+    }
+    return it->second;
+}
+
 void StateRederiver::recompute(SessionRecord& record) {
     auto* activity = record.get_if<SessionRecord::Activity>();
     if (activity == nullptr || activity->redacted || activity->state == AnimationState::Sleeping) {
@@ -71,8 +82,8 @@ void StateRederiver::recompute(SessionRecord& record) {
         std::optional<AnimationState> state;
         if (is_rederivable(*activity)) {
             // What the application is has been settled above; only its page is left to read.
-            state = app_reads_page ? page_state(activity->window_title, activity->browser_url,
-                                                activity->music, config_)
+            state = app_reads_page ? page_state(address_verdict(activity->browser_url),
+                                                activity->window_title, activity->music, config_)
                                    : rederived_state(*activity, config_);
         }
         it = states_.emplace(key_, state).first;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "activity/animation_state.h"
+#include "activity/categorize.h"
 #include "config/user_config.h"
 #include "session_logger/session_record.h"
 
@@ -32,6 +33,8 @@ public:
     void recompute(SessionRecord& record);
 
 private:
+    AddressVerdict address_verdict(const std::optional<std::string>& url);
+
     const UserConfig& config_;
     std::string key_;  // kept between calls so that a lookup allocates nothing
     // The state a sample is given, or none when it keeps the stored one (a new-tab page).
@@ -39,6 +42,8 @@ private:
     // Whether an application's state depends on its page (see state_reads_page): for the others
     // the title and address are left out of the sample, which then repeats far more often.
     std::unordered_map<std::string, bool> reads_page_;
+    // A page's address repeats under many titles; what it says of the page is judged once.
+    std::unordered_map<std::string, AddressVerdict> addresses_;
 };
 
 }  // namespace pondrik

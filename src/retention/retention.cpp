@@ -95,8 +95,16 @@ void DayRedactor::redact_in_place(SessionRecord& record) {
     }
     states_.recompute(record);
     activity->window_title.reset();
-    if (activity->browser_url && !is_new_tab_url(*activity->browser_url)) {
-        activity->browser_url = redacted_address(*activity->browser_url);
+    if (activity->browser_url) {
+        auto it = addresses_.find(*activity->browser_url);
+        if (it == addresses_.end()) {
+            std::optional<std::string> kept = activity->browser_url;
+            if (!is_new_tab_url(*kept)) {
+                kept = redacted_address(*kept);
+            }
+            it = addresses_.emplace(*activity->browser_url, std::move(kept)).first;
+        }
+        activity->browser_url = it->second;
     }
     activity->redacted = true;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "commands/recompute.h"
 #include "config/config_manager.h"
@@ -42,6 +43,8 @@ private:
     void redact_in_place(SessionRecord& record);
 
     StateRederiver states_;
+    // What each address of the day becomes: a day repeats its addresses many times.
+    std::unordered_map<std::string, std::optional<std::string>> addresses_;
     // Each line is read into this one record, so that its texts keep their buffers.
     SessionRecord line_record_;
 };

@@ -176,6 +176,12 @@ const Case kCases[] = {
          site_rule(c, "planning", "writing");
          site_rule(c, "example.com", "social");
      }},
+    {"EarlierSiteRuleOnAddressWins", seen(kChrome, "Daily planning", "https://example.com/plan"),
+     AnimationState::Social,
+     [](UserConfig& c) {
+         site_rule(c, "example.com", "social");
+         site_rule(c, "planning", "writing");
+     }},
     {"SiteRuleIgnore", seen(kChrome, {}, "https://www.youtube.com/watch?v=1", true),
      AnimationState::IdleMusic, [](UserConfig& c) { site_rule(c, "youtube", "ignore"); }},
     {"SiteRuleUnknownCategory", seen(kChrome, {}, "https://www.youtube.com/watch?v=1"),

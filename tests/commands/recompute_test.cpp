@@ -85,9 +85,9 @@ TEST(RecomputeRecordKindsTest, OtherKindsComeBackUnchanged) {
     EXPECT_EQ(recompute_record(intent, current_rules()), intent);
 }
 
-// One rederiver serves a whole day and remembers each sample's state: every record must come out
-// as recompute_record alone makes it, also where samples differ only in an absent or an empty
-// text, in where one text ends and the next begins, or in the music flag.
+// One rederiver serves a whole day and remembers each sample's state and what each address says:
+// every record must come out as recompute_record alone makes it, also where samples differ only
+// in an absent or an empty text, in where one text ends and the next begins, or in the music flag.
 TEST(StateRederiverTest, GivesEachRecordWhatRecomputeRecordGives) {
     std::vector<SessionRecord> day = {
         SessionRecord{activity({}, "github.com", {}, AnimationState::Coding)},
@@ -134,7 +134,10 @@ TEST(StateRederiverTest, GivesEachRecordWhatRecomputeRecordGives) {
                                              random() % 2 == 0, random() % 8 == 0)});
     }
 
-    const UserConfig rules = current_rules();
+    // A rule that titles meet, before the one that addresses meet: an address seen under many
+    // titles must not decide alone.
+    UserConfig rules = current_rules();
+    rules.site_rules.insert(rules.site_rules.begin(), SiteRule{"youtube", "reading"});
     StateRederiver rederiver(rules);
     for (const SessionRecord& stored : day) {
         SessionRecord record = stored;

@@ -128,6 +128,42 @@ TEST(RedactRecordTest, LeavesRedactedRecordsAndOtherKindsAlone) {
     EXPECT_EQ(redact_record(pause, config), pause);
 }
 
+// One redactor serves a whole day and remembers what each sample and each address become; read
+// line by line it reads each line into one record. Every line must come out as redact_record
+// alone makes its record, whatever the lines before it held.
+TEST(RedactRecordTest, OneRedactorForADayGivesWhatEachRecordAloneGets) {
+    UserConfig config = UserConfig::defaults();
+    config.site_rules.push_back(SiteRule{"standup", "email"});
+    const std::vector<SessionRecord> kinds = {
+        activity("com.google.Chrome", "Standup notes", "https://Docs.example/d/1",
+                 AnimationState::Idle),
+        activity("com.google.Chrome", "Other page", "https://Docs.example/d/1",
+                 AnimationState::Idle),
+        activity("com.google.Chrome", {}, "https://Docs.example/d/1", AnimationState::Idle),
+        activity("com.google.Chrome", "New Tab", "chrome://newtab/", AnimationState::Reading),
+        activity("com.google.Chrome", "x", "ftp://files.example/", AnimationState::Idle),
+        activity("com.google.Chrome", "x", "https://github.com/o/r", AnimationState::Sleeping),
+        activity("com.google.Chrome", "x", "https://github.com/o/r", AnimationState::Email, true),
+        activity("com.microsoft.vscode", "main.cpp", {}, AnimationState::Idle),
+        activity({}, {}, {}, AnimationState::Music),
+        SessionRecord{SessionRecord::PauseStart{"2026-01-14T10:00:00+01:00", "later"}},
+        SessionRecord{SessionRecord::PauseStart{"2026-01-14T10:00:00+01:00", std::nullopt}},
+    };
+    DayRedactor by_record(config);
+    DayRedactor by_line(config);
+    for (std::size_t i = 0; i < 5 * kinds.size(); ++i) {
+        const SessionRecord& stored = kinds[(i * 7) % kinds.size()];
+        const SessionRecord alone = redact_record(stored, config);
+        EXPECT_EQ(by_record.redact(stored), alone) << stored.serialize();
+        std::string line;
+        by_line.redact_line(stored.serialize(), line);
+        EXPECT_EQ(line, alone.serialize()) << stored.serialize();
+    }
+    std::string kept;
+    by_line.redact_line("not a record", kept);
+    EXPECT_EQ(kept, "not a record");
+}
+
 // ---- sweeps over a data folder ----
 
 class RetentionSweepTest : public ::testing::Test {
