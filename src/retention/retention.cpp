@@ -94,7 +94,11 @@ void DayRedactor::redact_in_place(SessionRecord& record) {
         return;
     }
     states_.recompute(record);
-    activity->window_title.reset();
+    if (activity->window_title) {
+        // The title's buffer is kept for the title of the next line read.
+        spare_title_ = std::move(*activity->window_title);
+        activity->window_title.reset();
+    }
     if (activity->browser_url) {
         auto it = addresses_.find(*activity->browser_url);
         if (it == addresses_.end()) {
@@ -115,6 +119,10 @@ SessionRecord DayRedactor::redact(SessionRecord record) {
 }
 
 void DayRedactor::redact_line(std::string_view line, std::string& out) {
+    if (auto* activity = line_record_.get_if<SessionRecord::Activity>();
+        activity != nullptr && !activity->window_title) {
+        activity->window_title.emplace(std::move(spare_title_));
+    }
     if (!SessionRecord::read_plain_line(line, line_record_)) {
         Result<SessionRecord> read = SessionRecord::deserialize(line);
         if (!read) {

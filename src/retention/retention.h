@@ -45,8 +45,10 @@ private:
     StateRederiver states_;
     // What each address of the day becomes: a day repeats its addresses many times.
     std::unordered_map<std::string, std::optional<std::string>> addresses_;
-    // Each line is read into this one record, so that its texts keep their buffers.
+    // Each line is read into this one record, so that its texts keep their buffers; the title
+    // that redaction removes lends its buffer to the next one.
     SessionRecord line_record_;
+    std::string spare_title_;
 };
 
 // What a redacted record keeps of an address: "scheme://host/", lower-cased, for http and https
