@@ -112,23 +112,28 @@ DialogKind dialog_kind(const std::string& kind) {
 constexpr int kMaxShapeSide = 16384;
 constexpr std::size_t kMaxShapeRects = 20000;
 
+// `rects` is one flat list, x, y, width and height of each rectangle in turn: the pet page sends a
+// shape with every picture of its clip, and a list of numbers is the cheapest form to pass.
 std::vector<ShapeRect> shape_rects_arg(const json& a) {
     auto it = a.find("rects");
-    if (it == a.end() || !it->is_array() || it->size() > kMaxShapeRects) {
-        throw BadArgs{"`rects` must be an array of at most " + std::to_string(kMaxShapeRects) +
-                      " rectangles"};
+    if (it == a.end() || !it->is_array() || it->size() % 4 != 0 ||
+        it->size() > 4 * kMaxShapeRects) {
+        throw BadArgs{"`rects` must be a list of at most " + std::to_string(kMaxShapeRects) +
+                      " rectangles, four numbers each"};
     }
+    const json& list = *it;
+    auto number = [&list](std::size_t i, int low) {
+        if (!list[i].is_number_integer() || list[i].get<long long>() < low ||
+            list[i].get<long long>() > kMaxShapeSide) {
+            throw BadArgs{"a rectangle of `rects` must be x, y, width and height in pixels"};
+        }
+        return list[i].get<int>();
+    };
     std::vector<ShapeRect> rects;
-    rects.reserve(it->size());
-    for (const auto& r : *it) {
-        auto number = [&r](std::size_t i, int low) {
-            if (!r.is_array() || r.size() != 4 || !r[i].is_number_integer() ||
-                r[i].get<long long>() < low || r[i].get<long long>() > kMaxShapeSide) {
-                throw BadArgs{"a rectangle of `rects` must be [x, y, width, height] in pixels"};
-            }
-            return r[i].get<int>();
-        };
-        rects.push_back(ShapeRect{number(0, 0), number(1, 0), number(2, 1), number(3, 1)});
+    rects.reserve(list.size() / 4);
+    for (std::size_t i = 0; i < list.size(); i += 4) {
+        rects.push_back(
+            ShapeRect{number(i, 0), number(i + 1, 0), number(i + 2, 1), number(i + 3, 1)});
     }
     return rects;
 }

@@ -249,7 +249,7 @@ TEST_F(PageCallsTest, WindowOperationsAnswerOrFailByLabel) {
 
 TEST_F(PageCallsTest, ShapesAreRectanglesInsideTheWindowOrRefused) {
     auto shaped = call("main", "plugin:window|set_shape",
-                       R"({"label":"main","rects":[[0,0,300,300],[16,63,2,1]]})");
+                       R"({"label":"main","rects":[0,0,300,300,16,63,2,1]})");
     EXPECT_EQ(shaped.text, "true");
     EXPECT_EQ(windows_.shapes["main"], (std::vector<ShapeRect>{{0, 0, 300, 300}, {16, 63, 2, 1}}));
     EXPECT_EQ(call("main", "plugin:window|set_shape", R"({"label":"main","rects":[]})").text,
@@ -260,12 +260,14 @@ TEST_F(PageCallsTest, ShapesAreRectanglesInsideTheWindowOrRefused) {
     for (const char* bad : {
              R"({"label":"main"})",
              R"({"label":"main","rects":{}})",
-             R"({"label":"main","rects":[[0,0,1]]})",
-             R"({"label":"main","rects":[[-1,0,1,1]]})",
-             R"({"label":"main","rects":[[0,0,0,1]]})",
-             R"({"label":"main","rects":[[0,0,1.5,1]]})",
-             R"({"label":"main","rects":[[0,0,1,16385]]})",
-             R"({"label":"main","rects":[["0",0,1,1]]})",
+             R"({"label":"main","rects":[0,0,1]})",
+             R"({"label":"main","rects":[0,0,1,1,0]})",
+             R"({"label":"main","rects":[[0,0,1,1]]})",
+             R"({"label":"main","rects":[-1,0,1,1]})",
+             R"({"label":"main","rects":[0,0,0,1]})",
+             R"({"label":"main","rects":[0,0,1.5,1]})",
+             R"({"label":"main","rects":[0,0,1,16385]})",
+             R"({"label":"main","rects":["0",0,1,1]})",
          }) {
         EXPECT_FALSE(call("main", "plugin:window|set_shape", bad).ok) << bad;
     }

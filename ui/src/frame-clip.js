@@ -8,7 +8,8 @@
 // and the canvas renderer use: src, load(), play(), pause(), paused, loop, currentTime,
 // readyState, error, videoWidth/videoHeight, onended and onerror, and the per-frame callback
 // (requestVideoFrameCallback, cancelVideoFrameCallback) by which the pet's frame loop paints only
-// when a new picture shows. Drawing it draws the frame it shows.
+// when a new picture shows. Drawing it draws the frame it shows; `frameIndex` names that frame
+// (-1 before the first), so that what is worked out from a picture can be kept per picture.
 
 const HAVE_NOTHING = 0;
 const HAVE_ENOUGH_DATA = 4;
@@ -371,6 +372,7 @@ export function createFrameClip(doc = document) {
         readyState: { get: () => playback.readyState },
         error: { get: () => playback.error },
         duration: { get: () => playback.duration },
+        frameIndex: { get: () => playback.shown },
         videoWidth: { get: () => (playback.frames ? canvas.width : 0) },
         videoHeight: { get: () => (playback.frames ? canvas.height : 0) },
         muted: { value: true, writable: true },

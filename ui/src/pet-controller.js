@@ -81,6 +81,20 @@ export function tiredClipMap(tiredList) {
     return new Map(states.map((s) => [s, `${s}-tired`]));
 }
 
+// Clip elements by number, for paintingKey. A new element gets a new number even for the same file:
+// the clip player makes new ones when the animal or the pet's name changes.
+const clipNumbers = new WeakMap();
+let lastClipNumber = 0;
+
+// A key for what a painting showed: the clip element's picture and what was drawn over it (`sig`);
+// null when the clip cannot name its picture. Equal keys are equal paintings.
+export function paintingKey(video, sig) {
+    if (!video) return `-|${sig}`;
+    if (!Number.isInteger(video.frameIndex) || video.frameIndex < 0) return null;
+    if (!clipNumbers.has(video)) clipNumbers.set(video, (lastClipNumber += 1));
+    return `${clipNumbers.get(video)}#${video.frameIndex}|${sig}`;
+}
+
 function isReady(video) {
     return !!video && video.readyState >= READY_HAVE_CURRENT_DATA;
 }
@@ -399,11 +413,13 @@ export class PetController {
         return this.everyFrame || this.videoFrameDirty || sig !== this.lastOverlaySig;
     }
 
-    paintedWith(sig) {
+    // `drawn` is the clip element whose picture was painted (null for none); `animated` tells that
+    // the painting held more than its picture and `sig` say (the swirls move on every frame).
+    paintedWith(sig, drawn, animated = false) {
         this.videoFrameDirty = false;
         this.lastOverlaySig = sig;
         this.totalFrames += 1;
-        this.afterPaint?.();
+        this.afterPaint?.(animated ? null : paintingKey(drawn, sig));
     }
 
     // The whole second the power bar and its timer show: they show only in timed states.
@@ -447,7 +463,7 @@ export class PetController {
         r.drawVideoFrame(active);
         r.drawOverlays(S, state, this.totalFrames, false, 0, flowClip, transition, P, this.flowCategories);
         if (bubble) r.drawSpeechBubble(bubble);
-        this.paintedWith(sig);
+        this.paintedWith(sig, active, swirls);
     }
 
     // The playing clip's frame with nothing over it but an optional bubble.
@@ -459,7 +475,7 @@ export class PetController {
         this.renderer.clear();
         this.renderer.drawVideoFrame(active);
         if (bubble) this.renderer.drawSpeechBubble(bubble);
-        this.paintedWith(sig);
+        this.paintedWith(sig, active);
     }
 
     tickPaused() {

@@ -49,7 +49,7 @@ export async function startPetPage() {
     if (!canvas) throw new Error("Canvas not found");
     const controller = new PetController(canvas, { persistSession: true });
     const shaper = new WindowShaper(canvas);
-    controller.afterPaint = () => shaper.renew();
+    controller.afterPaint = (key) => shaper.renew(key);
     const page = new PetPage(canvas, controller);
     activePage = page;
     await page.start();

@@ -153,8 +153,9 @@ export class AppWindow {
         return invoke("plugin:window|set_ignore_cursor_events", { label: this.label, ignore: !!ignore });
     }
     /**
-     * Cuts the window to `rects` ([x, y, w, h], logical pixels) where the screen cannot draw its
-     * transparency. @returns {Promise<boolean>} whether the cut is in effect
+     * Cuts the window to `rects` where the screen cannot draw its transparency: one flat list, x, y,
+     * width and height of each rectangle in turn, in logical pixels.
+     * @returns {Promise<boolean>} whether the cut is in effect
      */
     setShape(rects) {
         return invoke("plugin:window|set_shape", { label: this.label, rects });

@@ -138,7 +138,7 @@ export const pomodoroCycle = {
         r.clear();
         if (active) r.drawVideoFrame(active);
         r.drawOverlays(this.getStateDurationSecs(T), this.currentState, this.totalFrames, true, left);
-        this.paintedWith(sig);
+        this.paintedWith(sig, active);
     },
 
     // After the break's time, when a pause begins, or on a wake from sleep during the break.

@@ -2,6 +2,10 @@
 // transparent pixels would show black, so the window is cut to what the canvas shows. The cut is
 // renewed after each painting that changes it; while the screen composites, the program answers
 // that no cut is needed and the canvas is not read until it asks again.
+//
+// A clip plays the same few pictures over and over: the shape of a painting is kept under the key
+// the painter gives it (its picture and overlays), so the canvas is read once per distinct painting
+// and the loop costs one message per picture at most.
 import { currentWindow, listen } from "./platform.js";
 
 // Pixels at least this opaque belong to the window; the softer edge pixels are left out, as an
@@ -42,6 +46,9 @@ export function opaqueRects(rgba, width, height, threshold = OPAQUE_ALPHA) {
     return done;
 }
 
+// Shapes kept at most: a few clips' pictures, each under a few overlays.
+export const KEPT_SHAPES = 256;
+
 export class WindowShaper {
     /** @param {HTMLCanvasElement} canvas the window's whole picture, at its top-left corner */
     constructor(canvas, { window = currentWindow(), listenTo = listen } = {}) {
@@ -49,30 +56,26 @@ export class WindowShaper {
         this.window = window;
         this.wanted = true;
         this.sent = null;
+        this.shapes = new Map(); // painting key -> {list, text}, oldest first
+        this.lastKey = null;
         listenTo("window-shape-wanted", () => {
             this.wanted = true;
             this.sent = null;
-            this.renew();
+            this.renew(this.lastKey);
         }).catch((e) => console.error("[shape] listen failed:", e));
     }
 
-    // Reads the canvas and sends its shape when it differs from the last one sent.
-    renew() {
+    /**
+     * Sends the shape of the canvas's painting when it differs from the last one sent. `key` names
+     * the painting (equal keys, equal pictures); without one the canvas is read every time.
+     */
+    renew(key = null) {
+        this.lastKey = key;
         if (!this.wanted) return;
-        const { width, height } = this.canvas;
-        let rects;
-        try {
-            const ctx = this.canvas.getContext("2d");
-            rects = opaqueRects(ctx.getImageData(0, 0, width, height).data, width, height);
-        } catch (e) {
-            // A canvas that cannot be read keeps the whole window: a square, but the pet in it.
-            console.error("[shape] canvas not readable:", e);
-            rects = [[0, 0, width, height]];
-        }
-        const key = JSON.stringify(rects);
-        if (key === this.sent) return;
-        this.sent = key;
-        this.window.setShape(rects).then(
+        const shape = (key !== null && this.shapes.get(key)) || this.readShape(key);
+        if (shape.text === this.sent) return;
+        this.sent = shape.text;
+        this.window.setShape(shape.list).then(
             (cut) => {
                 if (cut === false) this.wanted = false;
             },
@@ -81,5 +84,25 @@ export class WindowShaper {
                 console.error("[shape] set_shape failed:", e);
             },
         );
+    }
+
+    readShape(key) {
+        const { width, height } = this.canvas;
+        let rects;
+        try {
+            const ctx = this.canvas.getContext("2d");
+            rects = opaqueRects(ctx.getImageData(0, 0, width, height).data, width, height);
+        } catch (e) {
+            // A canvas that cannot be read keeps the whole window: a square, but the pet in it.
+            console.error("[shape] canvas not readable:", e);
+            return { list: [0, 0, width, height], text: `0,0,${width},${height}` };
+        }
+        const list = rects.flat();
+        const shape = { list, text: list.join(",") };
+        if (key !== null) {
+            if (this.shapes.size >= KEPT_SHAPES) this.shapes.delete(this.shapes.keys().next().value);
+            this.shapes.set(key, shape);
+        }
+        return shape;
     }
 }

@@ -1,6 +1,7 @@
 // The pet's canvas in a browser, with real clips, clip player, renderer and frame loop: a playing
 // clip is painted once per picture it shows, not once per animation frame (and the loop itself runs
-// about once per picture), and a bubble or a drag is painted at once.
+// about once per picture), and a bubble or a drag is painted at once. The window's shape is read
+// from the canvas once per distinct painting.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
@@ -28,8 +29,9 @@ before(async () => {
         const canvas = document.createElement("canvas");
         canvas.width = canvas.height = 300;
         document.body.append(canvas);
-        // frames: the loop's animation frames; ticks: all animation frames of the page.
-        const counts = { frames: 0, ticks: 0, paints: 0, pictures: 0, bubbles: [] };
+        // frames: the loop's animation frames; ticks: all animation frames of the page; reads and
+        // shapes: the canvas read for the window's shape, and shapes sent.
+        const counts = { frames: 0, ticks: 0, paints: 0, pictures: 0, reads: 0, shapes: 0, bubbles: [] };
         const renderer = new __pages.PetRenderer(canvas, { petName: () => "" });
         const drawVideoFrame = renderer.drawVideoFrame.bind(renderer);
         renderer.drawVideoFrame = (video) => {
@@ -52,6 +54,16 @@ before(async () => {
                     cb(t);
                 }),
         });
+        const shaper = new __pages.WindowShaper(canvas, {
+            window: { setShape: async () => ((counts.shapes += 1), true) },
+            listenTo: async () => {},
+        });
+        const readShape = shaper.readShape.bind(shaper);
+        shaper.readShape = (key) => {
+            counts.reads += 1;
+            return readShape(key);
+        };
+        controller.afterPaint = (key) => shaper.renew(key);
         // Counts the pictures of whichever clip plays.
         let watched = null;
         const watch = () => {
@@ -90,6 +102,31 @@ test("the canvas is painted when what it shows changes, not on every animation f
         assert.ok(Math.abs(paints - pictures) <= 1, `${paints} paintings for ${pictures} pictures`);
         assert.ok(frames <= pictures + 8, `the loop ran ${frames} times for ${pictures} pictures`);
         assert.ok(ticks > frames * 2, `the page had ${ticks} animation frames, the loop ${frames}`);
+    });
+
+    await t.test("the window's shape: read once per picture and overlay, sent when it changes", async () => {
+        // The idle clip has twelve pictures: after one round each one's shape is known.
+        const start = (await counts()).pictures;
+        await until((start) => pet.counts.pictures >= start + 13, start);
+        const before = await counts();
+        await page.waitForTimeout(1500);
+        const after = await counts();
+        const [reads, shapes, pictures] = ["reads", "shapes", "pictures"].map((k) => after[k] - before[k]);
+        assert.equal(reads, 0, `the canvas was read ${reads} times for ${pictures} known pictures`);
+        assert.ok(shapes >= pictures / 2 && shapes <= pictures + 1, `${shapes} shapes sent for ${pictures} pictures`);
+
+        // Under a bubble each picture is a new painting, read once; after it, the old ones are known.
+        const bubble = await page.evaluate(async () => {
+            const from = { ...pet.counts };
+            pet.controller.showSpeechBubble("a bubble", 1000);
+            await new Promise((resolve) => setTimeout(resolve, 1000));
+            return { reads: pet.counts.reads - from.reads, pictures: pet.counts.pictures - from.pictures };
+        });
+        assert.ok(bubble.reads >= 1 && bubble.reads <= bubble.pictures + 1, `${bubble.reads} reads under the bubble for ${bubble.pictures} pictures`);
+        await page.waitForTimeout(300);
+        const settled = await counts();
+        await page.waitForTimeout(1000);
+        assert.equal((await counts()).reads, settled.reads, "the pictures without the bubble are known");
     });
 
     await t.test("a paused clip and nothing else: no painting at all", async () => {

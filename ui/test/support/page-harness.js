@@ -21,6 +21,7 @@ import { createFrameClip } from "../../src/frame-clip.js";
 import { PetController } from "../../src/pet-controller.js";
 import { ClipPlayer } from "../../src/clip-player.js";
 import { PetRenderer } from "../../src/canvas-renderer.js";
+import { WindowShaper } from "../../src/window-shape.js";
 
 globalThis.__pages = {
     openUIWindow,
@@ -28,6 +29,7 @@ globalThis.__pages = {
     PetController,
     ClipPlayer,
     PetRenderer,
+    WindowShaper,
     ...identity,
     ...storage,
     ...onboardingFlag,

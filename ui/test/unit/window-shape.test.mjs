@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { OPAQUE_ALPHA, WindowShaper, opaqueRects } from "../../src/window-shape.js";
+import { KEPT_SHAPES, OPAQUE_ALPHA, WindowShaper, opaqueRects } from "../../src/window-shape.js";
 
 // A picture from rows of characters: "#" opaque, "+" half-transparent (just below the cut),
 // "." transparent.
@@ -54,7 +54,7 @@ test("the shaper sends a shape only when it changed, and stops while the screen 
     shaper.renew();
     shaper.renew();
     await settle();
-    assert.deepEqual(sent, [[[0, 0, 2, 2]]], "the same picture is not sent twice");
+    assert.deepEqual(sent, [[0, 0, 2, 2]], "the same picture is not sent twice");
 
     rows = ["..##", "..##"];
     answer = false; // a compositing manager came up
@@ -69,7 +69,7 @@ test("the shaper sends a shape only when it changed, and stops while the screen 
     answer = true;
     wanted();
     await settle();
-    assert.deepEqual(sent.at(-1), [[0, 0, 1, 2]]);
+    assert.deepEqual(sent.at(-1), [0, 0, 1, 2]);
 });
 
 test("a canvas that cannot be read keeps the whole window", async () => {
@@ -92,6 +92,58 @@ test("a canvas that cannot be read keeps the whole window", async () => {
     } finally {
         console.error = original;
     }
-    assert.deepEqual(sent, [[[0, 0, 300, 300]]]);
+    assert.deepEqual(sent, [[0, 0, 300, 300]]);
     assert.match(errors[0], /canvas not readable/);
+});
+
+test("a painting's shape is read once under its key, and again for a painting of another key", async () => {
+    let rows = ["##..", "##.."];
+    let reads = 0;
+    const canvas = {
+        width: 4,
+        height: 2,
+        getContext: () => ({
+            getImageData: () => {
+                reads += 1;
+                return { data: picture(rows).rgba };
+            },
+        }),
+    };
+    const sent = [];
+    const shaper = new WindowShaper(canvas, {
+        window: { setShape: async (rects) => (sent.push(rects), true) },
+        listenTo: async () => {},
+    });
+    const show = (newRows, key) => {
+        rows = newRows;
+        shaper.renew(key);
+    };
+    const a = ["##..", "##.."];
+    const b = ["..##", "..##"];
+    const withBubble = ["####", "##.."];
+    // A clip of two pictures going round three times, then a bubble over the first picture.
+    for (let round = 0; round < 3; round += 1) {
+        show(a, "clip#0|");
+        show(b, "clip#1|");
+    }
+    assert.equal(reads, 2, "each picture read once");
+    assert.equal(sent.length, 6, "each change of picture sends its shape");
+    assert.deepEqual(sent.slice(0, 2), [
+        [0, 0, 2, 2],
+        [2, 0, 2, 2],
+    ]);
+    show(withBubble, "clip#0|hello");
+    assert.equal(reads, 3, "a new overlay is read");
+    assert.deepEqual(sent.at(-1), [0, 0, 4, 1, 0, 1, 2, 1]);
+    show(withBubble, null);
+    show(withBubble, null);
+    assert.equal(reads, 5, "a painting without a key is read every time");
+    assert.equal(sent.length, 7, "but an unchanged shape is not sent again");
+
+    // Only so many shapes are kept: the oldest are read again.
+    for (let i = 0; i < KEPT_SHAPES; i += 1) show(a, `other#${i}|`);
+    const before = reads;
+    show(b, "clip#1|");
+    assert.equal(reads, before + 1);
+    await new Promise((r) => setImmediate(r));
 });
