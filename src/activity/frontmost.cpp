@@ -121,8 +121,9 @@ bool is_new_tab_url(std::string_view url) {
     }
     const std::string lowered = ascii ? std::string() : to_lower(url);
     const std::string_view text = ascii ? std::string_view(head.data(), n) : lowered;
+    // Most addresses are "http..." and none of the prefixes is: the first byte settles them.
     for (std::string_view prefix : kNewTabPrefixes) {
-        if (text.starts_with(prefix)) {
+        if (!text.empty() && text.front() == prefix.front() && text.starts_with(prefix)) {
             return true;
         }
     }

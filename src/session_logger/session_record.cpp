@@ -9,6 +9,8 @@
 
 namespace pondrik {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // Indexed like the alternatives of SessionRecord::Kind.
@@ -328,26 +330,26 @@ void append_optional_text(std::string& out, const std::optional<std::string>& te
     if (text) {
         json::append_quoted(out, *text);
     } else {
-        out += "null";
+        out += "null"sv;
     }
 }
 
 // The compact text that write_json gives an activity record, written straight into `out`: day
 // files are almost all activity lines, and a sweep over two years writes millions of them.
 void append_activity(std::string& out, const SessionRecord::Activity& k) {
-    out += R"({"type":"activity","ts":)";
+    out += R"({"type":"activity","ts":)"sv;
     json::append_quoted(out, k.ts);
-    out += R"(,"state":)";
+    out += R"(,"state":)"sv;
     json::append_quoted(out, to_name(k.state));
-    out += R"(,"bundle_id":)";
+    out += R"(,"bundle_id":)"sv;
     append_optional_text(out, k.bundle_id);
-    out += R"(,"window_title":)";
+    out += R"(,"window_title":)"sv;
     append_optional_text(out, k.window_title);
-    out += R"(,"browser_url":)";
+    out += R"(,"browser_url":)"sv;
     append_optional_text(out, k.browser_url);
-    out += k.music ? R"(,"music":true)" : R"(,"music":false)";
+    out += k.music ? R"(,"music":true)"sv : R"(,"music":false)"sv;
     if (k.redacted) {
-        out += R"(,"redacted":true)";
+        out += R"(,"redacted":true)"sv;
     }
     out.push_back('}');
 }
