@@ -107,13 +107,12 @@ DialogKind dialog_kind(const std::string& kind) {
     return DialogKind::info;
 }
 
-// A window's shape: `rects`, an array of [x, y, width, height] inside a window of at most
-// kMaxShapeSide pixels a side, each at least one pixel, at most kMaxShapeRects of them.
+// A window's shape: `rects`, one flat list of x, y, width and height of each rectangle in turn
+// (the cheapest form to pass), inside a window of at most kMaxShapeSide pixels a side, each at
+// least one pixel, at most kMaxShapeRects of them.
 constexpr int kMaxShapeSide = 16384;
 constexpr std::size_t kMaxShapeRects = 20000;
 
-// `rects` is one flat list, x, y, width and height of each rectangle in turn: the pet page sends a
-// shape with every picture of its clip, and a list of numbers is the cheapest form to pass.
 std::vector<ShapeRect> shape_rects_arg(const json& a) {
     auto it = a.find("rects");
     if (it == a.end() || !it->is_array() || it->size() % 4 != 0 ||
@@ -285,15 +284,6 @@ void PageCalls::serve_framework(Invocation& call) {
                  }
                  answer(c, s.windows.set_ignore_cursor_events(str_arg(a, "label"), *ignore));
              }},
-            {"plugin:window|set_shape",
-             [](FrameworkServices& s, Invocation& c, const json& a) {
-                 auto shaped = s.windows.set_shape(str_arg(a, "label"), shape_rects_arg(a));
-                 if (!shaped) {
-                     c.responder->reject(shaped.error());
-                     return;
-                 }
-                 c.responder->resolve(json(*shaped).dump());
-             }},
             {"plugin:window|start_dragging",
              [](FrameworkServices& s, Invocation& c, const json& a) {
                  answer(c, s.windows.start_dragging(str_arg(a, "label")));
@@ -359,7 +349,8 @@ void PageCalls::serve_framework(Invocation& call) {
         };
 
     auto entry = table.find(call.command);
-    if (entry == table.end()) {
+    bool shape = call.command == "plugin:window|set_shape";
+    if (entry == table.end() && !shape) {
         call.responder->reject(command_not_found_error(call.command));
         return;
     }
@@ -368,12 +359,48 @@ void PageCalls::serve_framework(Invocation& call) {
         if (!args.is_object()) {
             throw BadArgs{"arguments must be an object"};
         }
-        entry->second(s, call, args);
+        if (shape) {
+            serve_shape(call, args);
+        } else {
+            entry->second(s, call, args);
+        }
     } catch (const BadArgs& bad) {
         call.responder->reject("invalid args for " + call.command + ": " + bad.text);
     } catch (const json::exception& e) {
         call.responder->reject("invalid args for " + call.command + ": " + e.what());
     }
+}
+
+// A shape comes as `rects`, kept under `id` when one is given, or as the `id` of a shape given
+// before: a clip's pictures come round again and again, and their shapes with them.
+void PageCalls::serve_shape(Invocation& call, const json& a) {
+    auto label = str_arg(a, "label");
+    std::optional<long long> id;
+    if (auto it = a.find("id"); it != a.end() && !it->is_null()) {
+        if (!it->is_number_integer()) {
+            throw BadArgs{"`id` must be a whole number"};
+        }
+        id = it->get<long long>();
+    }
+    std::vector<ShapeRect> given;
+    const std::vector<ShapeRect>* rects = &given;
+    if (a.contains("rects")) {
+        given = shape_rects_arg(a);
+    } else if (!id) {
+        throw BadArgs{"a shape needs `rects`, or the `id` of a shape given before"};
+    } else if (!(rects = shapes_.find(label, *id))) {
+        call.responder->reject("unknown shape: " + std::to_string(*id));
+        return;
+    }
+    auto shaped = services_.windows.set_shape(label, *rects);
+    if (!shaped) {
+        call.responder->reject(shaped.error());
+        return;
+    }
+    if (id && rects == &given) {
+        shapes_.keep(label, *id, std::move(given));
+    }
+    call.responder->resolve(json(*shaped).dump());
 }
 
 }  // namespace pondrik

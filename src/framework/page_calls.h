@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "framework/capability_grant.h"
 #include "framework/dialog_service.h"
 #include "framework/event_hub.h"
 #include "framework/invocation.h"
+#include "framework/kept_shapes.h"
 #include "framework/opener.h"
 #include "framework/process_control.h"
 #include "framework/resource_folder.h"
@@ -40,9 +43,11 @@ public:
 private:
     void handle_checked(Invocation& call, const char* page_uri);
     void serve_framework(Invocation& call);
+    void serve_shape(Invocation& call, const nlohmann::json& args);
 
     FrameworkServices services_;
     CommandHandler handler_;
+    KeptShapes shapes_;
 };
 
 // Text of the refusal of a call from a foreign page.

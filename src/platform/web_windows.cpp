@@ -212,11 +212,14 @@ bool apply_shape(WebWindow* w) {
         gdk_window_shape_combine_region(gdk, nullptr, 0, 0);
         return false;
     }
-    cairo_region_t* region = cairo_region_create();
+    std::vector<cairo_rectangle_int_t> rects;
+    rects.reserve(w->shape->size());
     for (const ShapeRect& r : *w->shape) {
-        cairo_rectangle_int_t rect{r.x, r.y, r.width, r.height};
-        cairo_region_union_rectangle(region, &rect);
+        rects.push_back({r.x, r.y, r.width, r.height});
     }
+    // Built in one go: a union per rectangle would cost the square of their number.
+    cairo_region_t* region =
+        cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
     gdk_window_shape_combine_region(gdk, region, 0, 0);
     cairo_region_destroy(region);
     return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_context.h"
+#include "framework/kept_shapes.h"
 #include "framework/main_thread.h"
 
 namespace {
@@ -272,6 +273,50 @@ TEST_F(PageCallsTest, ShapesAreRectanglesInsideTheWindowOrRefused) {
         EXPECT_FALSE(call("main", "plugin:window|set_shape", bad).ok) << bad;
     }
     EXPECT_TRUE(windows_.shapes["main"].empty()) << "a refused shape changes nothing";
+}
+
+TEST_F(PageCallsTest, AShapeKeptUnderANumberIsNamedLater) {
+    using Rects = std::vector<ShapeRect>;
+    EXPECT_EQ(
+        call("main", "plugin:window|set_shape", R"({"label":"main","rects":[0,0,2,2],"id":1})")
+            .text,
+        "true");
+    call("main", "plugin:window|set_shape", R"({"label":"main","rects":[2,0,2,2],"id":2})");
+    EXPECT_EQ(call("main", "plugin:window|set_shape", R"({"label":"main","id":1})").text, "true");
+    EXPECT_EQ(windows_.shapes["main"], (Rects{{0, 0, 2, 2}}));
+    // A number given again stands for its new shape.
+    call("main", "plugin:window|set_shape", R"({"label":"main","rects":[5,5,1,1],"id":1})");
+    call("main", "plugin:window|set_shape", R"({"label":"main","id":2})");
+    call("main", "plugin:window|set_shape", R"({"label":"main","id":1})");
+    EXPECT_EQ(windows_.shapes["main"], (Rects{{5, 5, 1, 1}}));
+
+    auto unknown = call("main", "plugin:window|set_shape", R"({"label":"main","id":3})");
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_EQ(unknown.text, "unknown shape: 3");
+    // A shape refused is not kept.
+    EXPECT_FALSE(
+        call("main", "plugin:window|set_shape", R"({"label":"ui-gone","rects":[],"id":4})").ok);
+    EXPECT_FALSE(call("main", "plugin:window|set_shape", R"({"label":"main","id":4})").ok);
+    for (const char* bad : {R"({"label":"main","id":1.5})", R"({"label":"main","id":"1"})",
+                            R"({"label":"main","rects":[0,0,1],"id":5})"}) {
+        EXPECT_FALSE(call("main", "plugin:window|set_shape", bad).ok) << bad;
+    }
+    EXPECT_EQ(windows_.shapes["main"], (Rects{{5, 5, 1, 1}})) << "a refused call changes nothing";
+}
+
+TEST(KeptShapesTest, KeepsTheNewestShapesOfEachWindow) {
+    KeptShapes kept(2);
+    kept.keep("main", 1, {{0, 0, 1, 1}});
+    kept.keep("main", 2, {{0, 0, 2, 2}});
+    kept.keep("other", 1, {{9, 9, 9, 9}});
+    kept.keep("main", 1, {{0, 0, 3, 3}});  // given again: now the newest
+    kept.keep("main", 3, {{0, 0, 4, 4}});
+    EXPECT_EQ(kept.find("main", 2), nullptr);
+    ASSERT_NE(kept.find("main", 1), nullptr);
+    EXPECT_EQ(*kept.find("main", 1), (std::vector<ShapeRect>{{0, 0, 3, 3}}));
+    ASSERT_NE(kept.find("main", 3), nullptr);
+    ASSERT_NE(kept.find("other", 1), nullptr);
+    EXPECT_EQ(kept.find("nowhere", 1), nullptr);
 }
 
 TEST_F(PageCallsTest, EventsReachListeningWindowsOnly) {

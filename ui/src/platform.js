@@ -154,11 +154,16 @@ export class AppWindow {
     }
     /**
      * Cuts the window to `rects` where the screen cannot draw its transparency: one flat list, x, y,
-     * width and height of each rectangle in turn, in logical pixels.
+     * width and height of each rectangle in turn, in logical pixels. With an `id` the program keeps
+     * the shape under that number, and a later call may give the number alone (`rects` null); it
+     * fails for a number the program does not know (any more).
      * @returns {Promise<boolean>} whether the cut is in effect
      */
-    setShape(rects) {
-        return invoke("plugin:window|set_shape", { label: this.label, rects });
+    setShape(rects, id = null) {
+        const args = { label: this.label };
+        if (rects !== null) args.rects = rects;
+        if (id !== null) args.id = id;
+        return invoke("plugin:window|set_shape", args);
     }
     /** Starts moving the window with the pointer (call from a mousedown handler). */
     startDragging() {

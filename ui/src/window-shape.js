@@ -4,8 +4,8 @@
 // that no cut is needed and the canvas is not read until it asks again.
 //
 // A clip plays the same few pictures over and over: the shape of a painting is kept under the key
-// the painter gives it (its picture and overlays), so the canvas is read once per distinct painting
-// and the loop costs one message per picture at most.
+// the painter gives it (its picture and overlays), so the canvas is read once per distinct painting,
+// and the program keeps each shape under a number, so a shape it has seen is named, not sent.
 import { currentWindow, listen } from "./platform.js";
 
 // Pixels at least this opaque belong to the window; the softer edge pixels are left out, as an
@@ -56,8 +56,9 @@ export class WindowShaper {
         this.window = window;
         this.wanted = true;
         this.sent = null;
-        this.shapes = new Map(); // painting key -> {list, text}, oldest first
+        this.shapes = new Map(); // painting key -> {list, text, id, given}, oldest first
         this.lastKey = null;
+        this.lastId = 0;
         listenTo("window-shape-wanted", () => {
             this.wanted = true;
             this.sent = null;
@@ -75,12 +76,16 @@ export class WindowShaper {
         const shape = (key !== null && this.shapes.get(key)) || this.readShape(key);
         if (shape.text === this.sent) return;
         this.sent = shape.text;
-        this.window.setShape(shape.list).then(
+        // A kept shape goes once with its rectangles; afterwards its number stands for them.
+        const named = shape.id !== null && shape.given;
+        if (shape.id !== null) shape.given = true;
+        this.window.setShape(named ? null : shape.list, shape.id).then(
             (cut) => {
                 if (cut === false) this.wanted = false;
             },
             (e) => {
                 this.sent = null;
+                if (shape.id !== null) shape.given = false;
                 console.error("[shape] set_shape failed:", e);
             },
         );
@@ -95,11 +100,15 @@ export class WindowShaper {
         } catch (e) {
             // A canvas that cannot be read keeps the whole window: a square, but the pet in it.
             console.error("[shape] canvas not readable:", e);
-            return { list: [0, 0, width, height], text: `0,0,${width},${height}` };
+            return { list: [0, 0, width, height], text: `0,0,${width},${height}`, id: null };
         }
         const list = rects.flat();
-        const shape = { list, text: list.join(",") };
+        const shape = { list, text: list.join(","), id: null, given: false };
         if (key !== null) {
+            // Paintings that come out alike share one number.
+            const twin = [...this.shapes.values()].find((s) => s.text === shape.text);
+            shape.id = twin ? twin.id : (this.lastId += 1);
+            shape.given = twin ? twin.given : false;
             if (this.shapes.size >= KEPT_SHAPES) this.shapes.delete(this.shapes.keys().next().value);
             this.shapes.set(key, shape);
         }

@@ -64,7 +64,8 @@ before(async () => {
             return readShape(key);
         };
         controller.afterPaint = (key) => shaper.renew(key);
-        // Counts the pictures of whichever clip plays.
+        // Counts the pictures of whichever clip plays, and notes which it showed.
+        const seen = new Set();
         let watched = null;
         const watch = () => {
             counts.ticks += 1;
@@ -74,6 +75,7 @@ before(async () => {
                 const onPicture = () => {
                     if (video.activeVideo !== clip) return;
                     counts.pictures += 1;
+                    seen.add(`${clip.src}#${clip.frameIndex}`);
                     clip.requestVideoFrameCallback(onPicture);
                 };
                 clip.requestVideoFrameCallback(onPicture);
@@ -82,7 +84,7 @@ before(async () => {
         };
         watch();
         controller.start();
-        globalThis.pet = { controller, video, counts };
+        globalThis.pet = { controller, video, counts, seen };
     });
 });
 after(() => rig?.close());
@@ -105,9 +107,10 @@ test("the canvas is painted when what it shows changes, not on every animation f
     });
 
     await t.test("the window's shape: read once per picture and overlay, sent when it changes", async () => {
-        // The idle clip has twelve pictures: after one round each one's shape is known.
-        const start = (await counts()).pictures;
-        await until((start) => pet.counts.pictures >= start + 13, start);
+        // The idle clip has twelve pictures: once each has shown (a picture still being decoded is
+        // passed over the first time round), each one's shape is known.
+        await until(() => pet.seen.size >= 12);
+        await page.waitForTimeout(200);
         const before = await counts();
         await page.waitForTimeout(1500);
         const after = await counts();

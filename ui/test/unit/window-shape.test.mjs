@@ -96,7 +96,7 @@ test("a canvas that cannot be read keeps the whole window", async () => {
     assert.match(errors[0], /canvas not readable/);
 });
 
-test("a painting's shape is read once under its key, and again for a painting of another key", async () => {
+test("a painting's shape is read once under its key and sent once, then named by its number", async (t) => {
     let rows = ["##..", "##.."];
     let reads = 0;
     const canvas = {
@@ -110,10 +110,23 @@ test("a painting's shape is read once under its key, and again for a painting of
         }),
     };
     const sent = [];
+    let known = new Set(); // the numbers the program keeps
     const shaper = new WindowShaper(canvas, {
-        window: { setShape: async (rects) => (sent.push(rects), true) },
+        window: {
+            setShape: async (rects, id) => {
+                sent.push({ rects, id });
+                if (rects === null && !known.has(id)) throw new Error(`unknown shape: ${id}`);
+                if (id !== null) known.add(id);
+                return true;
+            },
+        },
         listenTo: async () => {},
     });
+    const settle = () => new Promise((r) => setImmediate(r));
+    const errors = [];
+    const original = console.error;
+    console.error = (...args) => errors.push(args.join(" "));
+    t.after(() => (console.error = original));
     const show = (newRows, key) => {
         rows = newRows;
         shaper.renew(key);
@@ -121,29 +134,48 @@ test("a painting's shape is read once under its key, and again for a painting of
     const a = ["##..", "##.."];
     const b = ["..##", "..##"];
     const withBubble = ["####", "##.."];
-    // A clip of two pictures going round three times, then a bubble over the first picture.
+
+    // A clip of three pictures, the third shaped like the first, going round three times.
     for (let round = 0; round < 3; round += 1) {
         show(a, "clip#0|");
         show(b, "clip#1|");
+        show(a, "clip#2|");
     }
-    assert.equal(reads, 2, "each picture read once");
-    assert.equal(sent.length, 6, "each change of picture sends its shape");
-    assert.deepEqual(sent.slice(0, 2), [
-        [0, 0, 2, 2],
-        [2, 0, 2, 2],
-    ]);
+    assert.equal(reads, 3, "each picture read once");
+    assert.deepEqual(sent.slice(0, 3), [
+        { rects: [0, 0, 2, 2], id: 1 },
+        { rects: [2, 0, 2, 2], id: 2 },
+        { rects: null, id: 1 },
+    ], "a shape goes with its rectangles once; a picture of the same shape shares its number");
+    assert.equal(sent.length, 7, "each change of shape is sent, and only a change");
+    assert.ok(sent.slice(3).every((s) => s.rects === null), "known shapes are named");
+
     show(withBubble, "clip#0|hello");
-    assert.equal(reads, 3, "a new overlay is read");
-    assert.deepEqual(sent.at(-1), [0, 0, 4, 1, 0, 1, 2, 1]);
+    assert.equal(reads, 4, "a new overlay is read");
+    assert.deepEqual(sent.at(-1), { rects: [0, 0, 4, 1, 0, 1, 2, 1], id: 3 });
     show(withBubble, null);
     show(withBubble, null);
-    assert.equal(reads, 5, "a painting without a key is read every time");
-    assert.equal(sent.length, 7, "but an unchanged shape is not sent again");
+    assert.equal(reads, 6, "a painting without a key is read every time");
+    assert.equal(sent.length, 8, "but an unchanged shape is not sent again");
+
+    // The program forgot the shapes: the number it does not know is sent again with its rectangles.
+    known = new Set();
+    show(b, "clip#1|");
+    await settle();
+    show(a, "clip#0|");
+    show(b, "clip#1|");
+    await settle();
+    assert.deepEqual(sent.slice(-3), [
+        { rects: null, id: 2 },
+        { rects: null, id: 1 },
+        { rects: [2, 0, 2, 2], id: 2 },
+    ]);
+    assert.match(errors.join("\n"), /unknown shape: 2/);
 
     // Only so many shapes are kept: the oldest are read again.
     for (let i = 0; i < KEPT_SHAPES; i += 1) show(a, `other#${i}|`);
     const before = reads;
     show(b, "clip#1|");
     assert.equal(reads, before + 1);
-    await new Promise((r) => setImmediate(r));
+    await settle();
 });
