@@ -53,7 +53,7 @@ test)
     ctest --test-dir build --output-on-failure -j "$jobs" -LE e2e
     # Tests on a real X display start Xvfb, a window manager and WebKit each: two at a time keeps
     # them clear of their timeouts on a small or busy machine.
-    ctest --test-dir build --output-on-failure -j 2 -L e2e -LE load-sensitive --repeat until-pass:2
+    ctest --test-dir build --output-on-failure -j 2 -L e2e --repeat until-pass:2
     # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
     build build-asan -DPONDRIK_WERROR=ON -DPONDRIK_SANITIZE=ON -DPONDRIK_WITH_GUI=OFF
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit

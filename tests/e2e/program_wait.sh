@@ -24,6 +24,17 @@ find_pet() {
     done
     return 1
 }
+# shown_window TYPE: the id of a viewable window of ours whose _NET_WM_WINDOW_TYPE is TYPE.
+shown_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --class '^pondrik$' 2>/dev/null); do
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1\b"; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
 # stop_program: ends the program ($pid) and the processes it started (WebKit's), as the window
 # manager's quit would; whatever still runs 10 s later is killed outright, so that no test waits on
 # a program that hangs in its shutdown, and nothing is left holding the test's display or output.

@@ -22,17 +22,6 @@ fail() {
 }
 source "$(dirname "$0")/program_wait.sh"
 
-# shown_window TYPE: the id of a viewable window of ours whose _NET_WM_WINDOW_TYPE is TYPE.
-shown_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --class '^pondrik$' 2>/dev/null); do
-        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1\b"; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
 # origin ID: "X Y", where the window's inside begins on the screen.
 origin() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}'
