@@ -71,6 +71,7 @@ WebKitWebContext* Application::Impl::ensure_web_context() {
                                         "base-cache-directory", cache_dir.c_str(), nullptr);
     web_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    process_gl.give_back();
     // One web process for all windows keeps the memory down; the pages are our own.
     webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     if (!options.web_extension_dir.empty()) {
@@ -119,6 +120,7 @@ Application::Application(ApplicationOptions options)
     g_set_application_name(impl_->options.context.identity.product_name.c_str());
 
     // The web context is made with the first window, after that window has been shown.
+    impl_->process_gl.keep_out();
     gtk_init_check(nullptr, nullptr);
     // The pages are dark; what GTK draws for them (the open list of a drop-down, the menus, the
     // dialogs) is dark too where the theme has a dark variant.

@@ -17,6 +17,7 @@
 #include "framework/page_calls.h"
 #include "fs/held_folder.h"
 #include "platform/application.h"
+#include "platform/process_gl.h"
 
 namespace pondrik {
 
@@ -146,6 +147,7 @@ struct Application::Impl {
     std::unique_ptr<PageCalls> page_calls;
     int exit_code = 0;
     guint pending_release = 0;
+    ProcessGl process_gl;
     ErrorText setup_error;
 };
 
