@@ -11,6 +11,7 @@
 #include "framework/resident_pages.h"
 #include "framework/schemes.h"
 #include "platform/application_impl.h"
+#include "platform/toolkit_look.h"
 #include "platform/web_process/page_release.h"
 
 namespace pondrik {
@@ -122,11 +123,7 @@ Application::Application(ApplicationOptions options)
     // The web context is made with the first window, after that window has been shown.
     impl_->process_gl.keep_out();
     gtk_init_check(nullptr, nullptr);
-    // The pages are dark; what GTK draws for them (the open list of a drop-down, the menus, the
-    // dialogs) is dark too where the theme has a dark variant.
-    if (GtkSettings* settings = gtk_settings_get_default()) {
-        g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
-    }
+    give_toolkit_the_pages_look();
 
     const auto& icon = impl_->options.context.default_icon_rgba;
     if (icon.size() == static_cast<std::size_t>(kDefaultIconSize * kDefaultIconSize * 4)) {
