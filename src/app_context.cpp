@@ -124,6 +124,7 @@ CapabilityGrant pages_grant() {
                   "outer_position",
                   "outer_size",
                   "primary_monitor",
+                  "renew_picture",
                   "scale_factor",
                   "set_always_on_top",
                   "set_decorations",

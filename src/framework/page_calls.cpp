@@ -145,6 +145,14 @@ void answer(Invocation& call, const ErrorText& error) {
     }
 }
 
+void answer(Invocation& call, const Result<bool>& result) {
+    if (!result) {
+        call.responder->reject(result.error());
+    } else {
+        call.responder->resolve(json(*result).dump());
+    }
+}
+
 }  // namespace
 
 std::string foreign_page_error() {
@@ -283,6 +291,10 @@ void PageCalls::serve_framework(Invocation& call) {
                      throw BadArgs{"missing or invalid boolean `ignore`"};
                  }
                  answer(c, s.windows.set_ignore_cursor_events(str_arg(a, "label"), *ignore));
+             }},
+            {"plugin:window|renew_picture",
+             [](FrameworkServices& s, Invocation& c, const json& a) {
+                 answer(c, s.windows.renew_picture(str_arg(a, "label")));
              }},
             {"plugin:window|start_dragging",
              [](FrameworkServices& s, Invocation& c, const json& a) {

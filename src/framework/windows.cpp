@@ -16,6 +16,13 @@ Result<bool> Windows::set_shape(const std::string& label, const std::vector<Shap
     return false;
 }
 
+Result<bool> Windows::renew_picture(const std::string& label) {
+    if (!exists(label)) {
+        return Error{window_not_found_error(label)};
+    }
+    return false;
+}
+
 std::string window_not_found_error(const std::string& label) {
     return "window not found: " + label;
 }

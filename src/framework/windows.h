@@ -103,6 +103,11 @@ public:
     // for the pointer). Where the screen composites, the window keeps its whole area. Answers
     // whether the cut is in effect. Windows that cannot be cut answer false.
     virtual Result<bool> set_shape(const std::string& label, const std::vector<ShapeRect>& rects);
+    // Called by a transparent window's page after each painting. Where the screen composites,
+    // the web view's software drawing may blend a painting's transparent pixels over the last
+    // picture instead of replacing it; the window's whole picture is then drawn afresh. Answers
+    // whether that is done (false: no need to call again until "window-renew-wanted").
+    virtual Result<bool> renew_picture(const std::string& label);
 };
 
 std::string window_not_found_error(const std::string& label);

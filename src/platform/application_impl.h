@@ -40,6 +40,9 @@ struct WebWindow {
     std::optional<std::pair<int, int>> hidden_at;
     // The shape the page asked for (see Windows::set_shape); none asked: the whole window.
     std::optional<std::vector<ShapeRect>> shape;
+    bool transparent = false;
+    // Whether the web view leaves out the window's bottom row (see renew_picture).
+    bool short_view = false;
     // Tests only: lets this window show a page of another origin, to prove such pages get no
     // answers.
     bool allow_foreign_pages = false;
@@ -60,6 +63,7 @@ public:
     ErrorText set_ignore_cursor_events(const std::string& label, bool ignore) override;
     ErrorText start_dragging(const std::string& label) override;
     Result<bool> set_shape(const std::string& label, const std::vector<ShapeRect>& rects) override;
+    Result<bool> renew_picture(const std::string& label) override;
     std::optional<MonitorInfo> current_monitor(const std::string& label) override;
     std::optional<double> scale_factor(const std::string& label) override;
     ErrorText float_above_all(const std::string& label) override;

@@ -228,10 +228,10 @@ bool apply_shape(WebWindow* w) {
 void on_composited_changed(GdkScreen* screen, gpointer data) {
     auto* w = static_cast<WebWindow*>(data);
     apply_shape(w);
-    if (!gdk_screen_is_composited(screen)) {
-        // The page stops sending shapes while they are not needed; now they are.
-        w->owner->hub.emit_to(w->label, "window-shape-wanted", "null");
-    }
+    // The page stops sending shapes, or telling of its paintings, while they are not needed.
+    w->owner->hub.emit_to(
+        w->label, gdk_screen_is_composited(screen) ? "window-renew-wanted" : "window-shape-wanted",
+        "null");
 }
 
 void on_realize(GtkWidget*, gpointer data) {
@@ -291,6 +291,7 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         WebWindow* w = owned.get();
         w->owner = &impl_;
         w->label = o.label;
+        w->transparent = o.transparent;
 
         GtkWindow* win = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         w->window = GTK_WIDGET(win);
@@ -383,7 +384,18 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
             g_signal_connect(gtk_widget_get_screen(w->window), "composited-changed",
                              G_CALLBACK(on_composited_changed), w);
         }
-        gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(w->view));
+        if (o.transparent) {
+            // The view's height changes by a row at times (see renew_picture): a fixed layout
+            // gives it the size it asks for, and the window keeps its own.
+            GtkWidget* layout = gtk_fixed_new();
+            gtk_fixed_put(GTK_FIXED(layout), GTK_WIDGET(w->view), 0, 0);
+            gtk_widget_set_size_request(GTK_WIDGET(w->view), width, height);
+            gtk_widget_set_size_request(w->window, width, height);
+            gtk_container_add(GTK_CONTAINER(win), layout);
+            gtk_widget_show(layout);
+        } else {
+            gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(w->view));
+        }
 
         if (o.visible) {
             gtk_widget_show(GTK_WIDGET(w->view));
@@ -505,6 +517,29 @@ Result<bool> GtkWindows::set_shape(const std::string& label, const std::vector<S
         }
         w->shape = rects;
         return apply_shape(w);
+    });
+}
+
+// WebKitGTK's software drawing keeps the page's picture and blends each update into it, so that a
+// transparent pixel of the update leaves the old one in place: on a composited screen the pet
+// would leave trails. A view of a new size is drawn whole into a new, clear picture before it is
+// shown again, so after each painting the view's height alternates by the window's bottom row,
+// which the pet never reaches (it lies below the screen's edge at the default place).
+Result<bool> GtkWindows::renew_picture(const std::string& label) {
+    return MainThread::call([&]() -> Result<bool> {
+        WebWindow* w = impl_.find(label);
+        if (!w) {
+            return Error{window_not_found_error(label)};
+        }
+        if (!w->transparent || !gdk_screen_is_composited(gtk_widget_get_screen(w->window))) {
+            return false;
+        }
+        w->short_view = !w->short_view;
+        int width = 0, height = 0;
+        gtk_widget_get_size_request(w->window, &width, &height);
+        gtk_widget_set_size_request(GTK_WIDGET(w->view), width,
+                                    w->short_view ? height - 1 : height);
+        return true;
     });
 }
 

@@ -70,6 +70,14 @@ struct FakeWindows : Windows {
         shapes[l] = rects;
         return true;
     }
+    int renewals = 0;
+    Result<bool> renew_picture(const std::string& l) override {
+        if (auto e = check(l)) {
+            return Error{*e};
+        }
+        ++renewals;
+        return true;
+    }
 };
 
 struct FakeDialogs : DialogService {
@@ -317,6 +325,15 @@ TEST(KeptShapesTest, KeepsTheNewestShapesOfEachWindow) {
     ASSERT_NE(kept.find("main", 3), nullptr);
     ASSERT_NE(kept.find("other", 1), nullptr);
     EXPECT_EQ(kept.find("nowhere", 1), nullptr);
+}
+
+TEST_F(PageCallsTest, PicturesAreRenewedForExistingWindowsOnly) {
+    EXPECT_EQ(call("main", "plugin:window|renew_picture", R"({"label":"main"})").text, "true");
+    EXPECT_EQ(windows_.renewals, 1);
+    EXPECT_EQ(call("main", "plugin:window|renew_picture", R"({"label":"ui-gone"})").text,
+              "window not found: ui-gone");
+    EXPECT_FALSE(call("main", "plugin:window|renew_picture", R"({"label":7})").ok);
+    EXPECT_EQ(windows_.renewals, 1);
 }
 
 TEST_F(PageCallsTest, EventsReachListeningWindowsOnly) {

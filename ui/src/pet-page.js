@@ -6,6 +6,7 @@
 import { currentWindow, invoke, listen } from "./platform.js";
 import { PetController } from "./pet-controller.js";
 import { WindowShaper } from "./window-shape.js";
+import { PictureRenewer } from "./window-picture.js";
 import { getAnimal, initAssetPaths, isFirstRun, reloadAnimal } from "./pet-identity.js";
 import { isOnboardingCompleted } from "./onboarding-flag.js";
 import { openUIWindow } from "./window-opener.js";
@@ -49,7 +50,11 @@ export async function startPetPage() {
     if (!canvas) throw new Error("Canvas not found");
     const controller = new PetController(canvas, { persistSession: true });
     const shaper = new WindowShaper(canvas);
-    controller.afterPaint = (key) => shaper.renew(key);
+    const renewer = new PictureRenewer();
+    controller.afterPaint = (key) => {
+        shaper.renew(key);
+        renewer.painted();
+    };
     const page = new PetPage(canvas, controller);
     activePage = page;
     await page.start();

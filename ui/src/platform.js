@@ -165,6 +165,13 @@ export class AppWindow {
         if (id !== null) args.id = id;
         return invoke("plugin:window|set_shape", args);
     }
+    /**
+     * Tells that the page painted a new picture: where the screen composites, the window's whole
+     * picture is drawn afresh. @returns {Promise<boolean>} whether the program needs the word
+     */
+    renewPicture() {
+        return invoke("plugin:window|renew_picture", { label: this.label });
+    }
     /** Starts moving the window with the pointer (call from a mousedown handler). */
     startDragging() {
         return invoke("plugin:window|start_dragging", { label: this.label });

@@ -152,6 +152,7 @@ export function installFakePlatform(options = {}, target = globalThis) {
         "plugin:window|start_dragging": ({ label: l }) => (requireWindow(l), null),
         // As on a composited screen: the window keeps its whole area.
         "plugin:window|set_shape": ({ label: l }) => (requireWindow(l), false),
+        "plugin:window|renew_picture": ({ label: l }) => (requireWindow(l), true),
         "plugin:path|resolve_directory": ({ path }) => {
             if (String(path).split("/").includes("..")) throw "path leaves the resource folder";
             return `${resourceDir}/${path}`.replace(/\/+$/, "");
