@@ -524,7 +524,9 @@ Result<bool> GtkWindows::set_shape(const std::string& label, const std::vector<S
 // transparent pixel of the update leaves the old one in place: on a composited screen the pet
 // would leave trails. A view of a new size is drawn whole into a new, clear picture before it is
 // shown again, so after each painting the view's height alternates by the window's bottom row,
-// which the pet never reaches (it lies below the screen's edge at the default place).
+// which the pet never reaches (it lies below the screen's edge at the default place). The page's
+// word comes before the update of its painting, and the view takes its new size at once: the
+// update then waits for the new picture, and the blend is never shown.
 Result<bool> GtkWindows::renew_picture(const std::string& label) {
     return MainThread::call([&]() -> Result<bool> {
         WebWindow* w = impl_.find(label);
@@ -537,8 +539,12 @@ Result<bool> GtkWindows::renew_picture(const std::string& label) {
         w->short_view = !w->short_view;
         int width = 0, height = 0;
         gtk_widget_get_size_request(w->window, &width, &height);
-        gtk_widget_set_size_request(GTK_WIDGET(w->view), width,
-                                    w->short_view ? height - 1 : height);
+        height = w->short_view ? height - 1 : height;
+        gtk_widget_set_size_request(GTK_WIDGET(w->view), width, height);
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(GTK_WIDGET(w->view), &allocation);
+        allocation.height = height;
+        gtk_widget_size_allocate(GTK_WIDGET(w->view), &allocation);
         return true;
     });
 }

@@ -25,8 +25,8 @@ TEST(AppContextTest, MainWindowAndGrant) {
     EXPECT_TRUE(w.transparent && w.always_on_top && w.visible_on_all_workspaces && w.skip_taskbar);
     EXPECT_FALSE(w.decorations || w.resizable || w.shadow);
     EXPECT_EQ(c.grant.windows.size(), 8u);
-    // 114 commands less the three that would let a page install an update.
-    EXPECT_EQ(c.grant.commands.size(), 111u);
+    // 115 commands less the three that would let a page install an update.
+    EXPECT_EQ(c.grant.commands.size(), 112u);
     EXPECT_EQ(c.default_icon_rgba.size(), 4096u);
     EXPECT_FALSE(c.grant.check("ui-picker", "plugin:window|set_size"));
     EXPECT_TRUE(c.grant.check("ui-picker", "plugin:updater|install"));

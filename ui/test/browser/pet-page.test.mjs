@@ -7,6 +7,7 @@ import { startRig, consoleLine, problemLines } from "../support/browser.mjs";
 
 const PET_EVENTS = [
     "window-shape-wanted",
+    "window-renew-wanted",
     "animation-state-changed",
     "character-changed",
     "tracking-paused",
