@@ -275,7 +275,10 @@ export class PetController {
 
     // One turn of the loop. While the canvas waits only for the clip's next picture, no animation
     // frame is asked for: the picture wakes the loop (see armFrameGate), and so do the changes
-    // that come from outside (wake), with a slow tick for the clocks in between.
+    // that come from outside (wake), with a slow tick for the clocks in between. Those turns run
+    // from timers: WebKit keeps its display link ticking for a while after every animation frame
+    // asked for, which costs the idle pet more than the turn itself. Only what moves on every
+    // frame (the swirls, a clip that cannot tell of its pictures) runs on animation frames.
     frame(T) {
         this.animFrameId = null;
         this.clearWakeTimer();
@@ -296,11 +299,15 @@ export class PetController {
         if (this.everyFrame || this.wakeWanted) {
             this.animFrameId = this.host.requestFrame((t) => this.frame(t));
         } else {
-            this.wakeTimer = this.host.setTimer(() => {
-                this.wakeTimer = null;
-                this.wake();
-            }, this.settledWaitMs(T));
+            this.turnAfter(this.settledWaitMs(T));
         }
+    }
+
+    turnAfter(ms) {
+        this.wakeTimer = this.host.setTimer(() => {
+            this.wakeTimer = null;
+            this.frame(this.host.now());
+        }, ms);
     }
 
     tick(T) {
@@ -327,7 +334,8 @@ export class PetController {
         return Math.max(MIN_SETTLED_WAIT_MS, wait);
     }
 
-    // Something visible may have changed: the loop runs at the next animation frame.
+    // Something visible may have changed: the loop runs as soon as the page is free (a change
+    // made during a turn, at the next animation frame).
     wake() {
         if (this.inFrame) {
             this.wakeWanted = true;
@@ -335,7 +343,7 @@ export class PetController {
         }
         if (!this.running || this.animFrameId !== null) return;
         this.clearWakeTimer();
-        this.animFrameId = this.host.requestFrame((t) => this.frame(t));
+        this.turnAfter(0);
     }
 
     clearWakeTimer() {

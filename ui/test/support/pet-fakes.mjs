@@ -173,8 +173,8 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
             clock.perf += ms;
             clock.wall += ms;
         },
-        // Whether the loop has asked for an animation frame.
-        framePending: () => scheduled !== null,
+        // Whether the loop has asked to run: at the next animation frame, or from a timer due now.
+        framePending: () => scheduled !== null || [...timers.values()].some((t) => t.at <= clock.perf),
         stateSecs: () => ctl.getStateDurationSecs(),
         pomodoroSecs: () => ctl.getPomodoroDurationSecs(),
     };
