@@ -263,6 +263,39 @@ TEST(ClipFiles, DrawOnlyWhereTheWindowStaysOnScreen) {
     }
 }
 
+// A change between two states shows no jump: its clip starts on the first picture of the loop it
+// leaves and ends on the first picture of the loop it leads to, byte for byte, however the loops
+// move after that picture.
+TEST(ClipFiles, TransitionsMeetTheirLoopsOnTheLoopsFirstPictures) {
+    const std::vector<std::string> states(pondrik::kAnimationStateNames.begin(),
+                                          pondrik::kAnimationStateNames.end());
+    for (const auto& animal : kAnimals) {
+        const fs::path folder = kResources / "videos" / animal.id;
+        const auto first_of_loop = [&](const std::string& state) {
+            const auto frames = png_frames(folder / (loop_of(state) + ".mov"));
+            return frames.empty() ? std::string() : frames.front();
+        };
+        std::set<std::string> checked;
+        for (const auto& a : states) {
+            for (const auto& b : states) {
+                for (const auto& name : chain(a, b)) {
+                    if (!checked.insert(name).second) {
+                        continue;
+                    }
+                    const std::size_t to = name.find("-to-");
+                    ASSERT_NE(to, std::string::npos) << name;
+                    const auto frames = png_frames(folder / (name + ".mov"));
+                    ASSERT_FALSE(frames.empty()) << animal.id << "/" << name;
+                    EXPECT_EQ(frames.front(), first_of_loop(name.substr(0, to)))
+                        << animal.id << "/" << name << " does not start where its loop is";
+                    EXPECT_EQ(frames.back(), first_of_loop(name.substr(to + 4)))
+                        << animal.id << "/" << name << " does not end where its loop starts";
+                }
+            }
+        }
+    }
+}
+
 TEST(PickerPictures, EveryAnimalHasAPngPicture) {
     for (const auto& animal : kAnimals) {
         const fs::path file = kResources / "images" / animal.picture;

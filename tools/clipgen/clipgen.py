@@ -27,7 +27,7 @@ import quicktime  # noqa: E402
 import scenes as S  # noqa: E402
 
 SIZE = 160  # pixels per side of a clip frame; the pet window scales it up
-FPS = 10
+FRAME_MS = 100  # how long each frame of a clip shows, except in the resting loops
 LOOP_FRAMES = 12
 TRANSITION_FRAMES = 5
 INTO_FLOW_FRAMES = 8
@@ -105,9 +105,13 @@ def blend_layers(la, lb, ta, tb):
 
 
 def loop_frames(animal, scene, glow):
+    if scene in S.RESTING and not glow:
+        for ms, pose, layers in S.resting_steps(scene):
+            yield (pose, layers, 0.0), ms
+        return
     for k in range(LOOP_FRAMES):
         pose, layers = S.SCENES[scene](k / LOOP_FRAMES)
-        yield pose, layers, 1.0 if glow else 0.0
+        yield (pose, layers, 1.0 if glow else 0.0), FRAME_MS
 
 
 def transition_frames(animal, clip):
@@ -233,13 +237,16 @@ def paint_hatching(c, animal, t):
 
 
 def frames_for(animal, clip):
-    if clip.kind == "hatching":
-        return list(hatching_frames(animal))
-    if clip.kind == "hello":
-        return list(hello_frames(animal))
+    """The clip's frames, each with how many milliseconds it shows."""
     if clip.loops:
         return list(loop_frames(animal, clip.start, clip.glow))
-    return list(transition_frames(animal, clip))
+    if clip.kind == "hatching":
+        frames = hatching_frames(animal)
+    elif clip.kind == "hello":
+        frames = hello_frames(animal)
+    else:
+        frames = transition_frames(animal, clip)
+    return [(frame, FRAME_MS) for frame in frames]
 
 
 def render(animal, frame, size, fit=1.0):
@@ -285,8 +292,9 @@ def make_clip(job):
     out, animal_name, names = job
     animal = A.ANIMALS[animal_name]
     clip = clipnames.all_clips()[names[0]]
-    pngs = [surface_png(render(animal, f, SIZE, VISIBLE)) for f in frames_for(animal, clip)]
-    data = quicktime.movie(quantize(pngs), FPS)
+    frames = frames_for(animal, clip)
+    pngs = [surface_png(render(animal, f, SIZE, VISIBLE)) for f, _ in frames]
+    data = quicktime.movie(list(zip(quantize(pngs), (ms for _, ms in frames))))
     for name in names:
         with open(os.path.join(out, "videos", animal_name, name + ".mov"), "wb") as f:
             f.write(data)

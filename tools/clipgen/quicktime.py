@@ -22,23 +22,54 @@ def png_size(png):
     return struct.unpack(">II", png[16:24])
 
 
-def movie(frames, fps):
-    """The bytes of a QuickTime file showing the PNG images `frames` at `fps` frames a second."""
-    if not frames:
+TIMESCALE = 1000  # units a second of every duration in a clip: milliseconds
+
+
+def merge_repeats(samples):
+    """`samples` with each run of byte-identical frames shown as one frame for the run's whole
+    time: a held pose is one picture, however long it holds."""
+    merged = []
+    for png, duration in samples:
+        if merged and merged[-1][0] == png:
+            merged[-1][1] += duration
+        else:
+            merged.append([png, duration])
+    return [tuple(m) for m in merged]
+
+
+def time_runs(durations):
+    """The time-to-sample table: (count, duration) for each run of equal durations."""
+    runs = []
+    for d in durations:
+        if runs and runs[-1][1] == d:
+            runs[-1][0] += 1
+        else:
+            runs.append([1, d])
+    return runs
+
+
+def movie(samples):
+    """The bytes of a QuickTime file showing the PNG images of `samples`, a list of (png, duration
+    in milliseconds), in turn."""
+    if not samples:
         raise ValueError("a clip needs at least one frame")
+    if any(not isinstance(d, int) or d <= 0 for _, d in samples):
+        raise ValueError("every frame needs a whole, positive number of milliseconds")
+    samples = merge_repeats(samples)
+    frames = [png for png, _ in samples]
     width, height = png_size(frames[0])
     if any(png_size(f) != (width, height) for f in frames):
         raise ValueError("frames differ in size")
     count = len(frames)
-    movie_scale = 1000
-    duration = count * movie_scale // fps
+    duration = sum(d for _, d in samples)
+    runs = time_runs([d for _, d in samples])
 
     def moov(data_offset):
-        mvhd = box(b"mvhd", full(), struct.pack(">IIII", 0, 0, movie_scale, duration),
+        mvhd = box(b"mvhd", full(), struct.pack(">IIII", 0, 0, TIMESCALE, duration),
                    struct.pack(">IH", 0x10000, 0x100), b"\0" * 10, MATRIX, b"\0" * 24, struct.pack(">I", 2))
         tkhd = box(b"tkhd", full(0, 3), struct.pack(">IIIII", 0, 0, 1, 0, duration), b"\0" * 8,
                    struct.pack(">HHHH", 0, 0, 0, 0), MATRIX, struct.pack(">II", width << 16, height << 16))
-        mdhd = box(b"mdhd", full(), struct.pack(">IIIIHH", 0, 0, fps, count, 0, 0))
+        mdhd = box(b"mdhd", full(), struct.pack(">IIIIHH", 0, 0, TIMESCALE, duration, 0, 0))
         hdlr = box(b"hdlr", full(), b"mhlr", b"vide", b"\0" * 12, b"\0")
         vmhd = box(b"vmhd", full(0, 1), struct.pack(">HHHH", 0x40, 0x8000, 0x8000, 0x8000))
         dhlr = box(b"hdlr", full(), b"dhlr", b"url ", b"\0" * 12, b"\0")
@@ -51,7 +82,7 @@ def movie(frames, fps):
                     struct.pack(">hh", 32, -1))  # depth with alpha, no colour table
         stbl = box(b"stbl",
                    box(b"stsd", full(), struct.pack(">I", 1), entry),
-                   box(b"stts", full(), struct.pack(">III", 1, count, 1)),
+                   box(b"stts", full(), struct.pack(">I", len(runs)), *(struct.pack(">II", n, d) for n, d in runs)),
                    box(b"stsc", full(), struct.pack(">IIII", 1, 1, count, 1)),
                    box(b"stsz", full(), struct.pack(">II", 0, count), b"".join(struct.pack(">I", len(f)) for f in frames)),
                    box(b"stco", full(), struct.pack(">II", 1, data_offset)))

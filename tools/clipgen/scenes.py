@@ -904,3 +904,63 @@ SCENES = {
     "dragging": scene_dragging,
     "overuse": scene_overuse,
 }
+
+
+# --- resting loops --------------------------------------------------------------------------------
+# The idle and the sleeping pet rest: each pose holds a while and the motions go in a few held steps,
+# so that these loops, which play far longer than any other, show a new picture only a couple of
+# times a second (every new picture costs the pet window a repaint). A loop is a list of steps
+# (milliseconds, phase, changes to the scene's pose at that phase); its first step is the scene at
+# phase 0 unchanged, the picture every transition into or out of the loop starts or ends on.
+
+def breath(depth, amount):
+    """A breath drawn in to `amount` (0..1): the body swells by `depth` of its height."""
+    return {"sy": 1 + depth * amount, "sx": 1 - depth * 0.45 * amount}
+
+
+IDLE_BREATH = 0.024
+IDLE_GLANCE = (-0.75, -0.15)
+
+
+def idle_breath(amount):
+    return breath(IDLE_BREATH, amount)
+
+
+IDLE_REST = [
+    (2900, 0.0, {}),
+    (300, 0.0, idle_breath(0.5)),
+    (900, 0.0, idle_breath(1.0)),
+    (300, 0.0, idle_breath(0.5)),
+    (2000, 0.0, {}),
+    # A blink: the lids half down, shut, half up.
+    (100, 0.0, {"blink": 0.5}),
+    (100, 0.0, {"blink": 1.0}),
+    (100, 0.0, {"blink": 0.5}),
+    (2200, 0.0, {}),
+    # A glance aside, at the screen, and back.
+    (1800, 0.0, {"look": IDLE_GLANCE}),
+    (1800, 0.0, {}),
+    (300, 0.0, idle_breath(0.5)),
+    (900, 0.0, idle_breath(1.0)),
+    (300, 0.0, idle_breath(0.5)),
+]
+
+SLEEP_STEPS = 10
+SLEEP_STEP_MS = 1000
+SLEEP_BREATH = 0.03
+
+# The "z"s rise one held step at a time; the sleeper breathes twice a loop, slowly.
+SLEEP_REST = [
+    (SLEEP_STEP_MS, k / SLEEP_STEPS, breath(SLEEP_BREATH, wave(k / SLEEP_STEPS, 2)))
+    for k in range(SLEEP_STEPS)
+]
+
+RESTING = {"idle": IDLE_REST, "sleeping": SLEEP_REST}
+
+
+def resting_steps(scene):
+    """The loop of a resting scene as (milliseconds, pose, layers) steps."""
+    for ms, ph, changes in RESTING[scene]:
+        pose, layers = SCENES[scene](ph)
+        pose.update(changes)
+        yield ms, pose, layers

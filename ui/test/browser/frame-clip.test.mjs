@@ -1,21 +1,28 @@
-// Frame clips in a browser: a generated clip loads, plays once or in a loop, seeks, and a
-// missing or unreadable file ends in an error, as the clip player expects of a video element.
+// Frame clips in a browser: a generated clip loads, plays once or in a loop, seeks, shows each
+// picture for its own time, and a missing or unreadable file ends in an error, as the clip player
+// expects of a video element.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { startRig } from "../support/browser.mjs";
+import { readFrameTable } from "../../src/frame-clip.js";
 
-const clipFile = new URL("../../../resources/videos/alligator/idle.mov", import.meta.url);
+const videos = new URL("../../../resources/videos/alligator/", import.meta.url);
 
 let rig;
 let page;
 before(async () => {
     rig = await startRig();
     page = await rig.open("?view=intent&payload=2%3A1500%3Acoding%3Afocus", { label: "ui-intent" });
-    const clip = await readFile(clipFile);
+    // "coding" shows twelve pictures a tenth of a second each; the resting "idle" holds its pictures
+    // for their own times, from a tenth of a second to more than a second.
+    const clips = {
+        "coding.mov": await readFile(new URL("coding.mov", videos)),
+        "idle.mov": await readFile(new URL("idle.mov", videos)),
+    };
     await page.route("**/clips/*", (route) => {
         const name = new URL(route.request().url()).pathname.split("/").pop();
-        if (name === "idle.mov") return route.fulfill({ status: 200, contentType: "video/quicktime", body: clip });
+        if (clips[name]) return route.fulfill({ status: 200, contentType: "video/quicktime", body: clips[name] });
         if (name === "garbage.mov") return route.fulfill({ status: 200, contentType: "video/quicktime", body: "not a movie at all" });
         return route.fulfill({ status: 404, body: "" });
     });
@@ -63,7 +70,7 @@ const until = (condition) => page.waitForFunction(condition, null, { timeout: 50
 
 test("a generated clip plays like a video", async (t) => {
     await t.test("it loads to its first frame, paused", async () => {
-        await page.evaluate(() => newClip("/clips/idle.mov"));
+        await page.evaluate(() => newClip("/clips/coding.mov"));
         await until(() => clip.readyState === 4);
         assert.deepEqual(await state(), {
             readyState: 4,
@@ -127,6 +134,43 @@ test("a generated clip plays like a video", async (t) => {
     });
 });
 
+test("a clip whose pictures last their own times shows each for its time", async () => {
+    // Where each picture of the idle clip starts, read from its file as the page reads it.
+    const bytes = await readFile(new URL("idle.mov", videos));
+    let start = 0;
+    const starts = readFrameTable(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length)).map((f) => {
+        start += f.duration;
+        return start - f.duration;
+    });
+    await page.evaluate(() => newClip("/clips/idle.mov"));
+    await until(() => clip.readyState === 4);
+    await page.evaluate(() => {
+        clip.loop = true;
+        return clip.play();
+    });
+    // Playing, it decodes every picture; until then a seek shows the picture before.
+    await page.waitForFunction(
+        ([last, count]) => {
+            clip.currentTime = last + 0.01;
+            return clip.frameIndex === count - 1;
+        },
+        [starts.at(-1), starts.length],
+        { timeout: 5000 },
+    );
+    const seen = await page.evaluate((starts) => {
+        // Just after each picture's start, and just before the next one's.
+        const at = (time) => {
+            clip.currentTime = time;
+            return clip.frameIndex;
+        };
+        return starts.map((time, i) => [at(time + 0.01), at((starts[i + 1] ?? clip.duration) - 0.01)]);
+    }, starts);
+    const duration = await page.evaluate(() => clip.duration);
+    await page.evaluate(() => clip.pause());
+    assert.ok(Math.abs(duration - start) < 1e-9, `duration ${duration}, pictures to ${start}`);
+    assert.deepEqual(seen, starts.map((_, i) => [i, i]));
+});
+
 test("clips that cannot play end in an error", async (t) => {
     for (const [what, src] of [
         ["a missing file", "/clips/missing.mov"],
@@ -143,7 +187,7 @@ test("clips that cannot play end in an error", async (t) => {
 
     await t.test("a load given up before the file came leaves no trace", async () => {
         await page.evaluate(() => {
-            newClip("/clips/idle.mov");
+            newClip("/clips/coding.mov");
             clip.src = "";
             clip.load();
         });

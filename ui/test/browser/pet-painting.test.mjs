@@ -14,8 +14,10 @@ let page;
 before(async () => {
     rig = await startRig();
     page = await rig.open("?view=intent&payload=2%3A1500%3Aidle%3Afocus", { label: "ui-intent" });
+    // The idle clip rests, with a new picture only now and then; a clip of twelve pictures a tenth of
+    // a second each stands in for it, so that a second or so shows pictures enough to count.
     const clips = {
-        "idle.mov": await readFile(new URL("idle.mov", videos)),
+        "idle.mov": await readFile(new URL("coding.mov", videos)),
         "dragging.mov": await readFile(new URL("dragging.mov", videos)),
     };
     await page.route("**/clips/*", (route) => {
@@ -107,7 +109,7 @@ test("the canvas is painted when what it shows changes, not on every animation f
     });
 
     await t.test("the window's shape: read once per picture and overlay, sent when it changes", async () => {
-        // The idle clip has twelve pictures: once each has shown (a picture still being decoded is
+        // The clip has twelve pictures: once each has shown (a picture still being decoded is
         // passed over the first time round), each one's shape is known.
         await until(() => pet.seen.size >= 12);
         await page.waitForTimeout(200);

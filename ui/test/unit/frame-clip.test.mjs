@@ -4,7 +4,13 @@ import { readFile } from "node:fs/promises";
 import { readFrameTable } from "../../src/frame-clip.js";
 
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47];
-const clipFile = new URL("../../../resources/videos/alligator/idle.mov", import.meta.url);
+const videos = new URL("../../../resources/videos/", import.meta.url);
+const ANIMALS = ["alligator", "honey-badger", "capybara", "lobster"];
+
+async function readClip(animal, name) {
+    const bytes = await readFile(new URL(`${animal}/${name}.mov`, videos));
+    return { bytes, frames: readFrameTable(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length)) };
+}
 
 // A box of `type` around `parts` (boxes or byte arrays).
 function box(type, ...parts) {
@@ -16,8 +22,10 @@ const u32 = (...values) => values.flatMap((v) => [v >>> 24, (v >>> 16) & 255, (v
 const full = (...values) => Uint8Array.from([0, 0, 0, 0, ...u32(...values)]);
 
 // A movie of one video track: frames of the given sizes in chunks of `perChunk`, its mdat
-// right after the header so that offsets are known; `co64` writes 64-bit chunk offsets.
-function movie(sizes, { perChunk = 1, co64 = false, timescale = 10, delta = 1, handler = "vide" } = {}) {
+// right after the header so that offsets are known; `co64` writes 64-bit chunk offsets. Every
+// frame lasts `delta`, unless `times` gives the time-to-sample table's [count, delta] runs.
+function movie(sizes, { perChunk = 1, co64 = false, timescale = 10, delta = 1, times = null, handler = "vide" } = {}) {
+    const runs = times ?? [[sizes.length, delta]];
     const chunkSizes = [];
     for (let i = 0; i < sizes.length; i += perChunk) chunkSizes.push(sizes.slice(i, i + perChunk));
     const tables = (offsets) =>
@@ -27,13 +35,13 @@ function movie(sizes, { perChunk = 1, co64 = false, timescale = 10, delta = 1, h
                 "trak",
                 box(
                     "mdia",
-                    box("mdhd", full(0, 0, timescale, sizes.length * delta, 0)),
+                    box("mdhd", full(0, 0, timescale, runs.reduce((sum, [n, d]) => sum + n * d, 0), 0)),
                     box("hdlr", full(0), Buffer.from(handler), new Uint8Array(12)),
                     box(
                         "minf",
                         box(
                             "stbl",
-                            box("stts", full(1, sizes.length, delta)),
+                            box("stts", full(runs.length, ...runs.flat())),
                             box("stsc", full(1, 1, perChunk, 1)),
                             box("stsz", full(0, sizes.length, ...sizes)),
                             co64
@@ -57,16 +65,38 @@ function movie(sizes, { perChunk = 1, co64 = false, timescale = 10, delta = 1, h
 }
 
 test("frame tables", async (t) => {
-    await t.test("a generated clip: twelve PNG frames of a tenth of a second", async () => {
-        const bytes = await readFile(clipFile);
-        const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
-        const frames = readFrameTable(buffer);
-        assert.equal(frames.length, 12);
-        for (const { offset, size, duration } of frames) {
-            assert.deepEqual([...bytes.subarray(offset, offset + 4)], PNG_SIGNATURE);
-            assert.ok(size > 0 && offset + size <= bytes.length);
-            assert.equal(duration, 0.1);
+    await t.test("generated clips: PNG frames, each shown for its own time", async () => {
+        const clips = {};
+        for (const name of ["coding", "idle", "sleeping"]) {
+            const { bytes, frames } = await readClip("alligator", name);
+            for (const { offset, size } of frames) {
+                assert.deepEqual([...bytes.subarray(offset, offset + 4)], PNG_SIGNATURE, name);
+                assert.ok(size > 0 && offset + size <= bytes.length, name);
+            }
+            clips[name] = frames.map((f) => f.duration);
         }
+        assert.deepEqual(clips.coding, Array(12).fill(0.1));
+        // The resting idle loop holds its pose for seconds and blinks a tenth of a second a picture.
+        assert.ok(clips.idle.includes(0.1) && Math.max(...clips.idle) >= 1, `idle: ${clips.idle}`);
+        assert.ok(clips.sleeping.every((d) => d > 0.1), `sleeping: ${clips.sleeping}`);
+    });
+
+    await t.test("the idle and sleeping loops rest: at most two new pictures a second", async () => {
+        for (const animal of ANIMALS) {
+            for (const name of ["idle", "sleeping"]) {
+                const { frames } = await readClip(animal, name);
+                const seconds = frames.reduce((sum, f) => sum + f.duration, 0);
+                assert.ok(frames.length / seconds <= 2, `${animal}/${name}: ${frames.length} pictures in ${seconds} s`);
+            }
+        }
+    });
+
+    await t.test("frames of their own durations", () => {
+        const frames = readFrameTable(movie([3, 4, 5, 6, 7, 8], { timescale: 1000, times: [[2, 100], [1, 1400], [3, 250]] }));
+        assert.deepEqual(
+            frames.map((f) => f.duration),
+            [0.1, 0.1, 1.4, 0.25, 0.25, 0.25],
+        );
     });
 
     await t.test("frames in shared chunks and 64-bit chunk offsets", () => {
