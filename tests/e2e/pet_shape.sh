@@ -42,20 +42,6 @@ place() {
 cut_to_shape() { timeout 10 xwininfo -id "$id" -shape 2>/dev/null | grep -q "Window shape extents"; }
 not_cut() { timeout 10 xwininfo -id "$id" -shape 2>/dev/null | grep -q "No window shape defined"; }
 pet_found() { id=$(find_pet); }
-# composited: a compositing manager owns the screen's selection, which GTK reads.
-composited() {
-    python3 - <<'EOF'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XGetSelectionOwner.restype = ctypes.c_ulong
-display = x.XOpenDisplay(None)
-sys.exit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, b"_NET_WM_CM_S0", 0)) else 1)
-EOF
-}
 
 desktop=srgb\(42,127,98\)
 convert -size 1280x800 "xc:#2a7f62" "$tmp/desktop.png" || fail "no picture for the desktop"

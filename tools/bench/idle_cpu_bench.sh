@@ -4,6 +4,7 @@
 # session bus, lets it settle (default 15 s: the intro ends, the clips load), then measures the CPU
 # time of the program and its WebKit processes over SECONDS (default 60), in % of one core (target:
 # 2 %). Then the same for the framework's idle page, the floor. Prints the machine's load beside.
+# With PONDRIK_BENCH_COMPOSITOR=1 both run on a screen that xcompmgr composites.
 #   tools/bench/idle_cpu_bench.sh           # 60 s each
 #   tools/bench/idle_cpu_bench.sh 20 10     # a quick look
 set -euo pipefail
@@ -11,9 +12,17 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 program=${PONDRIK_PROGRAM:-$root/build/src/pondrik}
 harness=${PONDRIK_HARNESS:-$root/build/tests/platform/platform_harness}
 . "$root/tools/bench/pet_bench_lib.sh"
+. "$root/tests/e2e/program_wait.sh"
 on_private_display "$0" "$@"
 secs=${1:-60}
 settle=${2:-15}
+screen="no compositor"
+if [ -n "${PONDRIK_BENCH_COMPOSITOR:-}" ]; then
+    xcompmgr </dev/null >/dev/null 2>&1 &
+    side_pids=$!
+    wait_until 30 composited || { echo "xcompmgr did not take the screen"; exit 1; }
+    screen="composited by xcompmgr"
+fi
 
 # measure NAME COMMAND...: starts COMMAND, waits for its pet window and SETTLE seconds, and
 # prints its CPU over SECONDS.
@@ -45,6 +54,7 @@ measure() {
 }
 
 machine_load
+echo "screen: $screen"
 returning_data "$tmp/data"
 measure "idle pet, returning user (target: 2 %)" env XDG_DATA_HOME="$tmp/data" "$program"
 measure "the framework's idle page (the floor)" "$harness" "$root/tests/fixtures/platform/resources" \

@@ -4,7 +4,8 @@
 
 # on_private_display SCRIPT ARGS...: runs the benchmark again on a private X display and session
 # bus, unless it runs there already. Then sets `tmp` (a folder removed at the end, holding a private
-# runtime folder) and `pid` (the program that the benchmark runs, ended at the end).
+# runtime folder) and `pid` (the program that the benchmark runs, ended at the end, as are the
+# processes in `side_pids`).
 on_private_display() {
     if [ -z "${PONDRIK_BENCH_DISPLAY:-}" ]; then
         export PONDRIK_BENCH_DISPLAY=1
@@ -12,7 +13,7 @@ on_private_display() {
     fi
     tmp=$(mktemp -d)
     pid=
-    trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$tmp"' EXIT
+    trap 'for p in $pid ${side_pids:-}; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$tmp"' EXIT
     mkdir -m 700 "$tmp/runtime"
     export XDG_RUNTIME_DIR="$tmp/runtime"
 }
