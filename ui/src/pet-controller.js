@@ -109,6 +109,7 @@ function browserHost() {
         setTimer: (fn, ms) => setTimeout(fn, ms),
         clearTimer: (id) => clearTimeout(id),
         random: Math.random,
+        pageHidden: () => document.hidden,
     };
 }
 
@@ -117,7 +118,8 @@ export class PetController {
      * @param {HTMLCanvasElement} canvas
      * @param {object} [options] `persistSession` (default false); `renderer` and `video` (the
      *   clip player), made here when not given; for tests, any member of the host: `invoke`,
-     *   `now`, `wallNow`, `requestFrame`, `cancelFrame`, `setTimer`, `clearTimer`, `random`.
+     *   `now`, `wallNow`, `requestFrame`, `cancelFrame`, `setTimer`, `clearTimer`, `random`,
+     *   `pageHidden`.
      */
     constructor(canvas, options = {}) {
         const { persistSession = false, renderer, video, ...hostOverrides } = options;
@@ -306,7 +308,9 @@ export class PetController {
     turnAfter(ms) {
         this.wakeTimer = this.host.setTimer(() => {
             this.wakeTimer = null;
-            this.frame(this.host.now());
+            // A hidden window gets no animation frames: there the loop rests until it shows again.
+            if (this.host.pageHidden()) this.animFrameId = this.host.requestFrame((t) => this.frame(t));
+            else this.frame(this.host.now());
         }, ms);
     }
 

@@ -105,6 +105,7 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
     const timers = new Map();
     let nextTimer = 1;
     let scheduled = null;
+    const view = { hidden: false };
     const renderer = new FakeRenderer();
     const ctl = new PetController(null, {
         persistSession,
@@ -134,6 +135,7 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
         },
         clearTimer: (id) => timers.delete(id),
         random: () => 0,
+        pageHidden: () => view.hidden,
     });
     // Let the pomodoro count arrive.
     await new Promise((resolve) => setImmediate(resolve));
@@ -159,7 +161,8 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
                     t.fn();
                 }
             }
-            if (scheduled) {
+            // A hidden page gets no animation frames.
+            if (scheduled && !view.hidden) {
                 const cb = scheduled;
                 scheduled = null;
                 cb(clock.perf);
@@ -172,6 +175,10 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
         idle(ms) {
             clock.perf += ms;
             clock.wall += ms;
+        },
+        // Hides or shows the page (its window).
+        setHidden(hidden) {
+            view.hidden = hidden;
         },
         // Whether the loop has asked to run: at the next animation frame, or from a timer due now.
         framePending: () => scheduled !== null || [...timers.values()].some((t) => t.at <= clock.perf),

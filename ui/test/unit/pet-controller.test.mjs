@@ -339,6 +339,24 @@ test("painting follows the frame gate, the loop waits for the clip's pictures, b
     assert.equal(typeof overlays[7], "number", "pomodoro seconds in a cross-state mode");
 });
 
+test("the loop rests while its window is hidden and goes on when it shows again", async () => {
+    const rig = await makeRig();
+    let onFrame = null;
+    rig.video.video = { readyState: 4, requestVideoFrameCallback: (cb) => (onFrame = cb) };
+    await rig.ctl.setState("coding");
+    rig.step(100);
+    const painted = rig.renderer.called("drawVideoFrame").length;
+    rig.setHidden(true);
+    onFrame();
+    rig.advance(5000);
+    assert.equal(rig.renderer.called("drawVideoFrame").length, painted, "nothing painted while hidden");
+    rig.setHidden(false);
+    rig.step(16);
+    assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 1, "the picture shown at once");
+    rig.step(1000);
+    assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 2, "the slow tick again");
+});
+
 test("the intro ends after 3 s without a clip and starts fresh clocks", async () => {
     const rig = await makeRig();
     rig.ctl.playIntro("coding");
