@@ -299,17 +299,23 @@ test("pause shows the pet asleep, ignores states and restarts the clock on resum
     approx(rig.pomodoroSecs(), 0, "pomodoro after resume");
 });
 
-test("painting follows the frame gate, the loop waits for the clip's pictures, bubbles show by priority", async () => {
+// A rig coding, with a clip that tells of its pictures: `newPicture()` is its next one, `painted`
+// the paintings so far.
+async function codingWithFrameGate() {
     const rig = await makeRig();
     let onFrame = null;
     rig.video.video = { readyState: 4, requestVideoFrameCallback: (cb) => (onFrame = cb) };
     await rig.ctl.setState("coding");
     rig.step(100);
-    const painted = rig.renderer.called("drawVideoFrame").length;
+    return { rig, newPicture: () => onFrame(), painted: rig.renderer.called("drawVideoFrame").length };
+}
+
+test("painting follows the frame gate, the loop waits for the clip's pictures, bubbles show by priority", async () => {
+    const { rig, newPicture, painted } = await codingWithFrameGate();
     assert.equal(rig.framePending(), false, "no animation frame while only the next picture can change the canvas");
     rig.step(100);
     assert.equal(rig.renderer.called("drawVideoFrame").length, painted, "nothing new to paint");
-    onFrame();
+    newPicture();
     assert.equal(rig.framePending(), true, "a new picture wakes the loop");
     rig.step(16);
     assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 1, "a new video frame");
@@ -340,14 +346,9 @@ test("painting follows the frame gate, the loop waits for the clip's pictures, b
 });
 
 test("the loop rests while its window is hidden and goes on when it shows again", async () => {
-    const rig = await makeRig();
-    let onFrame = null;
-    rig.video.video = { readyState: 4, requestVideoFrameCallback: (cb) => (onFrame = cb) };
-    await rig.ctl.setState("coding");
-    rig.step(100);
-    const painted = rig.renderer.called("drawVideoFrame").length;
+    const { rig, newPicture, painted } = await codingWithFrameGate();
     rig.setHidden(true);
-    onFrame();
+    newPicture();
     rig.advance(5000);
     assert.equal(rig.renderer.called("drawVideoFrame").length, painted, "nothing painted while hidden");
     rig.setHidden(false);
