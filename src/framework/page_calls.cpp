@@ -153,6 +153,38 @@ void answer(Invocation& call, const Result<bool>& result) {
     }
 }
 
+// A shape comes as `rects`, kept under `id` when one is given, or as the `id` of a shape given
+// before: a clip's pictures come round again and again, and their shapes with them.
+void serve_shape(FrameworkServices& s, Invocation& call, const json& a) {
+    auto label = str_arg(a, "label");
+    std::optional<long long> id;
+    if (auto it = a.find("id"); it != a.end() && !it->is_null()) {
+        if (!it->is_number_integer()) {
+            throw BadArgs{"`id` must be a whole number"};
+        }
+        id = it->get<long long>();
+    }
+    std::vector<ShapeRect> given;
+    const std::vector<ShapeRect>* rects = &given;
+    if (a.contains("rects")) {
+        given = shape_rects_arg(a);
+    } else if (!id) {
+        throw BadArgs{"a shape needs `rects`, or the `id` of a shape given before"};
+    } else if (!(rects = s.shapes.find(label, *id))) {
+        call.responder->reject("unknown shape: " + std::to_string(*id));
+        return;
+    }
+    auto shaped = s.windows.set_shape(label, *rects);
+    if (!shaped) {
+        call.responder->reject(shaped.error());
+        return;
+    }
+    if (id && rects == &given) {
+        s.shapes.keep(label, *id, std::move(given));
+    }
+    call.responder->resolve(json(*shaped).dump());
+}
+
 }  // namespace
 
 std::string foreign_page_error() {
@@ -292,6 +324,7 @@ void PageCalls::serve_framework(Invocation& call) {
                  }
                  answer(c, s.windows.set_ignore_cursor_events(str_arg(a, "label"), *ignore));
              }},
+            {"plugin:window|set_shape", serve_shape},
             {"plugin:window|renew_picture",
              [](FrameworkServices& s, Invocation& c, const json& a) {
                  answer(c, s.windows.renew_picture(str_arg(a, "label")));
@@ -361,8 +394,7 @@ void PageCalls::serve_framework(Invocation& call) {
         };
 
     auto entry = table.find(call.command);
-    bool shape = call.command == "plugin:window|set_shape";
-    if (entry == table.end() && !shape) {
+    if (entry == table.end()) {
         call.responder->reject(command_not_found_error(call.command));
         return;
     }
@@ -371,48 +403,12 @@ void PageCalls::serve_framework(Invocation& call) {
         if (!args.is_object()) {
             throw BadArgs{"arguments must be an object"};
         }
-        if (shape) {
-            serve_shape(call, args);
-        } else {
-            entry->second(s, call, args);
-        }
+        entry->second(s, call, args);
     } catch (const BadArgs& bad) {
         call.responder->reject("invalid args for " + call.command + ": " + bad.text);
     } catch (const json::exception& e) {
         call.responder->reject("invalid args for " + call.command + ": " + e.what());
     }
-}
-
-// A shape comes as `rects`, kept under `id` when one is given, or as the `id` of a shape given
-// before: a clip's pictures come round again and again, and their shapes with them.
-void PageCalls::serve_shape(Invocation& call, const json& a) {
-    auto label = str_arg(a, "label");
-    std::optional<long long> id;
-    if (auto it = a.find("id"); it != a.end() && !it->is_null()) {
-        if (!it->is_number_integer()) {
-            throw BadArgs{"`id` must be a whole number"};
-        }
-        id = it->get<long long>();
-    }
-    std::vector<ShapeRect> given;
-    const std::vector<ShapeRect>* rects = &given;
-    if (a.contains("rects")) {
-        given = shape_rects_arg(a);
-    } else if (!id) {
-        throw BadArgs{"a shape needs `rects`, or the `id` of a shape given before"};
-    } else if (!(rects = shapes_.find(label, *id))) {
-        call.responder->reject("unknown shape: " + std::to_string(*id));
-        return;
-    }
-    auto shaped = services_.windows.set_shape(label, *rects);
-    if (!shaped) {
-        call.responder->reject(shaped.error());
-        return;
-    }
-    if (id && rects == &given) {
-        shapes_.keep(label, *id, std::move(given));
-    }
-    call.responder->resolve(json(*shaped).dump());
 }
 
 }  // namespace pondrik

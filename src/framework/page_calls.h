@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "framework/capability_grant.h"
 #include "framework/dialog_service.h"
 #include "framework/event_hub.h"
@@ -25,6 +23,8 @@ struct FrameworkServices {
     ProcessControl& process;
     const ResourceFolder& resources;
     const CapabilityGrant& grant;
+    // The shapes the pages gave their windows by number (plugin:window|set_shape).
+    KeptShapes shapes{};
 };
 
 // Decides what happens to each call a page makes through the bridge. Main thread only.
@@ -43,11 +43,9 @@ public:
 private:
     void handle_checked(Invocation& call, const char* page_uri);
     void serve_framework(Invocation& call);
-    void serve_shape(Invocation& call, const nlohmann::json& args);
 
     FrameworkServices services_;
     CommandHandler handler_;
-    KeptShapes shapes_;
 };
 
 // Text of the refusal of a call from a foreign page.
