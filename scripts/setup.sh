@@ -27,6 +27,15 @@ install_deps() {
     fi
 }
 
+# The browser driver of the page tests needs Node.js 20 or later and Debian 12 ships 18, so the tests
+# run on a Node.js binary pinned in tools/test-node's lock file (the npm registry carries it as a
+# package); the program and its build use the system's.
+use_test_node() {
+    (cd tools/test-node && npm ci --no-audit --no-fund --loglevel=error)
+    export PATH="$root/tools/test-node/node_modules/.bin:$PATH"
+    echo "page tests run on Node.js $(node --version)"
+}
+
 build() { # build-dir [cmake options...]
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
@@ -49,6 +58,7 @@ run)
     ;;
 test)
     install_deps
+    use_test_node
     build build -DPONDRIK_WERROR=ON
     ctest --test-dir build --output-on-failure -j "$jobs" -LE e2e
     # Tests on a real X display start Xvfb, a window manager and WebKit each: two at a time keeps

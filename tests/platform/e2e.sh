@@ -94,10 +94,17 @@ refute 'REPORT main got:targeted'
 expect 'REPORT ui-second shared-storage "from-main"'
 expect 'REPORT main moved-to {"x":100,"y":120}'
 wait_for 'REPORT ui-second focused null' 5
-# The clip plays from the resource folder; nothing outside it is served.
-video=$(grep -F 'REPORT main video ' "$tmp/out" | sed 's/^REPORT main video //')
-node -e 'const v = JSON.parse(process.argv[1]); if (!(v.readyState === 4 && v.t1 > v.t0)) process.exit(1)' "$video" \
-    || fail "clip did not play: $video"
+# A clip is served from the resource folder byte for byte, whole and by range; nothing outside it
+# is served.
+clip=$(grep -F 'REPORT main clip ' "$tmp/out" | sed 's/^REPORT main clip //')
+python3 - "$clip" "$tmp/resources/videos/test/clip.mov" <<'PY' || fail "clip not served as the file: ${clip:0:300}"
+import base64, json, sys
+got = json.loads(sys.argv[1])
+data = open(sys.argv[2], "rb").read()
+assert got["status"] == 200 and got["type"] == "video/quicktime", got
+assert base64.b64decode(got["base64"]) == data, "whole file differs"
+assert got["rangeStatus"] == 206 and base64.b64decode(got["rangeBase64"]) == data[100:200], "range differs"
+PY
 for what in outside traversal traversal-escaped link-out; do
     expect "REPORT main $what \"refused\""
 done

@@ -9,19 +9,26 @@ async function listenAndReport(event) {
     await platform.listen(event, (e) => report(`got:${event}`, e.payload));
 }
 
-async function playClip() {
+// The pet's clips are read by the page itself, whole, from the resource folder; the harness compares
+// what arrived with the file.
+const base64 = (buffer) => {
+    let text = "";
+    for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
+    return btoa(text);
+};
+
+async function fetchClip() {
     const path = await platform.resolveResource("videos/test/clip.mov");
-    const response = await fetch(platform.convertFileSrc(path));
-    if (!response.ok) throw `fetch status ${response.status}`;
-    const blob = await response.blob();
-    const video = document.getElementById("clip");
-    video.src = URL.createObjectURL(blob);
-    await video.play();
-    const deadline = Date.now() + 10000;
-    while (video.readyState < 4 && Date.now() < deadline) await sleep(50);
-    const t0 = video.currentTime;
-    await sleep(700);
-    return { readyState: video.readyState, t0, t1: video.currentTime, bytes: blob.size };
+    const whole = await fetch(platform.convertFileSrc(path));
+    if (!whole.ok) throw `fetch status ${whole.status}`;
+    const part = await fetch(platform.convertFileSrc(path), { headers: { Range: "bytes=100-199" } });
+    return {
+        status: whole.status,
+        type: whole.headers.get("Content-Type"),
+        base64: base64(await whole.arrayBuffer()),
+        rangeStatus: part.status,
+        rangeBase64: base64(await part.arrayBuffer()),
+    };
 }
 
 async function refusedFetch(url) {
@@ -78,9 +85,9 @@ async function mainScenario() {
     await platform.invoke("emit_from_thread", { event: "bg-event", payload: { n: 7 } });
     await platform.invoke("emit_from_thread", { event: "targeted", payload: "x", to: "ui-second" });
     try {
-        await report("video", await playClip());
+        await report("clip", await fetchClip());
     } catch (e) {
-        await report("video", { error: String(e) });
+        await report("clip", { error: String(e) });
     }
     await report("outside", await refusedFetch(platform.convertFileSrc("/etc/passwd")));
     const res = await platform.resolveResource("videos");
