@@ -307,6 +307,18 @@ export function switchBins(stats) {
     return bins;
 }
 
+// The drawn width of an SVG text, or an estimate where nothing is laid out.
+function textWidth(node, fontSize) {
+    const measured = typeof node.getComputedTextLength === "function" ? node.getComputedTextLength() : 0;
+    return measured > 0 ? measured : node.textContent.length * fontSize * 0.6;
+}
+
+// The centre of a label as near `x` as lets the whole label lie within [0, width].
+export function insideChart(x, labelWidth, width) {
+    if (labelWidth >= width) return width / 2;
+    return Math.min(Math.max(x, labelWidth / 2), width - labelWidth / 2);
+}
+
 export function drawSwitchDensity(host, stats) {
     const { svg, width } = chartSvg(host, 60);
     const bins = switchBins(stats);
@@ -333,15 +345,16 @@ export function drawSwitchDensity(host, stats) {
     if (peak) {
         const px = x(peak.start + 2.5);
         svg.append("circle").attr("cx", px).attr("cy", y(peak.value)).attr("r", 3).attr("fill", SWITCH_COLOR);
-        svg.append("text")
+        const label = svg
+            .append("text")
             .attr("class", "pk-density-peak")
-            .attr("x", px)
             .attr("y", y(peak.value) - 6)
             .attr("text-anchor", "middle")
             .attr("fill", BRIGHT_TEXT_COLOR)
             .attr("font-size", 10)
             .style("font-variant-numeric", "tabular-nums")
             .text(`${peak.value} switches @ ${clockLabel(peak.start)}`);
+        label.attr("x", insideChart(px, textWidth(label.node(), 10), width));
     }
 
     axisHours(stats.viewEndMin)
@@ -547,7 +560,7 @@ export function renderTopApps(host, stats) {
         const spark = el("div", { className: "pk-topapps-spark" });
         host.append(
             el("div", { className: "pk-topapps-row" }, [
-                el("div", { className: "pk-topapps-name" }, [dot, el("span", { text: app.name })]),
+                el("div", { className: "pk-topapps-name" }, [dot, el("span", { className: "pk-topapps-label", text: app.name, attrs: { title: app.name } })]),
                 el("div", { className: "pk-topapps-bar" }, [fill, spark]),
                 el("div", { className: "pk-topapps-time", text: formatDuration(app.secs) }),
             ]),

@@ -103,12 +103,8 @@ function frame(root, step, content, { back, meta, forward } = {}) {
         const state = k === step ? " active" : k < step ? " past" : "";
         dots.push(el("span", { className: `ob-dot${state}` }));
     }
+    // The window manager's title bar names the window: the page draws no title row of its own.
     const parts = [
-        el("div", { className: "ob-header" }, [
-            el("div", { className: "ob-traffic" }, [el("span"), el("span"), el("span")]),
-            el("div", { className: "ob-header-title", text: "Welcome to Pondrik" }),
-            el("div", { className: "ob-header-spacer" }),
-        ]),
         el("div", { className: "ob-stepper" }, dots),
         el("div", { className: "ob-content" }, [content]),
     ];
@@ -479,7 +475,11 @@ function dropInScreen({ root, finish }) {
 
     root.append(
         el("div", { className: "ob-dropin" }, [
-            el("div", { className: "ob-dropin-menubar" }, ["◐", "📶", "🔋", "9:41"].map((text) => el("span", { text }))),
+            el("div", { className: "ob-dropin-panel" }, [
+                el("span", { className: "ob-dropin-launcher", text: "▦" }),
+                el("span", { className: "ob-dropin-panel-gap" }),
+                ...["◐", "📶", "🔋"].map((text) => el("span", { text })),
+            ]),
             el("div", { className: "ob-dropin-icons" }, ["📁", "📝", "🎵"].map((text) => el("span", { text }))),
             el("div", { className: "ob-dropin-card" }, [
                 el("p", { className: "ob-eyebrow", text: "You're all set" }),

@@ -128,7 +128,7 @@ function sourceRow(source, scale, daysCovered) {
     const when = `${escapeHtml(source.days_present)}/${escapeHtml(daysCovered)}d · ${hourOfDay(source.peak_hour)}`;
     return (
         `<div class="pk-topapps-row">` +
-        `<div class="pk-topapps-name">${escapeHtml(source.name)} <span style="opacity:0.55">${when}</span></div>` +
+        `<div class="pk-topapps-name" title="${escapeHtml(source.name)}"><span class="pk-topapps-label">${escapeHtml(source.name)}</span> <span style="opacity:0.55;flex:none">${when}</span></div>` +
         `<div class="pk-topapps-bar"><div class="pk-topapps-fill" style="width:${percent}%;background:${DRIFT_COLOR}"></div></div>` +
         `<div class="pk-topapps-time">${formatDuration(source.secs)}</div>` +
         `</div>`

@@ -54,7 +54,9 @@ test("the whole way: each screen saves its choice, and the end sets the flag and
 
     // 1: welcome, always the alligator.
     assert.equal(await stepOf(page), "A......");
-    assert.equal(await page.textContent(".ob-header-title"), "Welcome to Pondrik");
+    // The window manager's title bar is the only title: no title row or window buttons drawn.
+    assert.equal(await page.locator(".ob-header, .ob-traffic, .ob-header-title").count(), 0);
+    assert.equal(await page.locator(".ob-shell > :first-child").getAttribute("class"), "ob-stepper");
     assert.equal(await page.getAttribute(".ob-welcome-pet", "src"), IMAGES + "pondrik.png");
     assert.equal(await page.textContent(".ob-footer-meta"), "~2 min · 6 steps");
     assert.equal(await page.textContent(".ob-footer .ob-btn-primary"), "Let's go →");
@@ -141,6 +143,8 @@ test("the whole way: each screen saves its choice, and the end sets the flag and
     assert.equal(await page.locator(".ob-stepper").count(), 0);
     assert.equal(await page.textContent(".ob-dropin-card .ob-title"), "Drag Mo anywhere");
     assert.equal(await page.getAttribute(".ob-dropin-image", "alt"), "Mo");
+    // A plain desktop panel: the tray's icons and no clock of another system.
+    assert.deepEqual(await page.$$eval(".ob-dropin-panel > span", (s) => s.map((e) => e.textContent)), ["▦", "", "◐", "📶", "🔋"]);
     assert.equal(await page.evaluate(() => localStorage.getItem("pondrik-onboarding-completed")), null);
     assert.deepEqual(await events(page), [
         ["character-changed", {}],

@@ -280,3 +280,63 @@ test("pressing previous quickly past the loaded days shows each day once, in ord
     await page.waitForFunction((want) => document.querySelector(".pk-header-date").textContent === want, await longDate(16));
     await page.context().close();
 });
+
+// A day whose apps have long names and whose busiest five minutes lie at one edge of the chart.
+function answerLongNames({ peakAt }) {
+    const pad = (n) => String(n).padStart(2, "0");
+    const d = new Date();
+    d.setDate(d.getDate() - 1);
+    const key = `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+    const at = (hhmm, sec = 0) => new Date(`${key}T${hhmm}:${pad(sec)}`).toISOString();
+    const act = (ts, bundle_id, state) => ({ type: "activity", ts, state, bundle_id, window_title: null, browser_url: null, music: false });
+    const long = "org.example.lemonade-recipes.notebook-for-the-whole-family";
+    const records = [act(at("12:00"), long, "writing"), act(at("13:30"), "org.example.Planner", "coding"), act(at("14:00"), null, "idle")];
+    // Eleven switches inside one minute make that five-minute bin the peak.
+    for (let s = 0; s < 12; s += 1) records.push(act(at(peakAt, s * 4), s % 2 ? long : "org.example.Planner", s % 2 ? "writing" : "coding"));
+    records.push(act(at(peakAt, 50), null, "idle"));
+    records.sort((a, b) => a.ts.localeCompare(b.ts));
+    __fakePlatform.answer("get_sessions_for_date", ({ date }) => (date === key ? records : []));
+    __fakePlatform.answer("get_app_names", ({ bundleIds }) =>
+        bundleIds.map((id) => ({ bundle_id: id, name: id === long ? "lemonade-recipes.notebook-for-the-whole-family" : null })),
+    );
+}
+
+test("long app names end in an ellipsis with the whole name as tooltip; the peak label stays in its card", async () => {
+    const cases = [
+        { viewport: { width: 760, height: 620 }, peakAt: "22:56" },
+        { viewport: { width: 620, height: 480 }, peakAt: "22:56" },
+        { viewport: { width: 620, height: 480 }, peakAt: "06:01" },
+    ];
+    for (const { viewport, peakAt } of cases) {
+        const what = `${viewport.width}×${viewport.height}, peak at ${peakAt}`;
+        const context = await rig.browser.newContext({ viewport });
+        const page = await rig.open("?view=preferences&tab=pet", { label: "ui-preferences", windows: ["main", "ui-preferences"], context });
+        await page.waitForSelector(".picker-content");
+        await page.evaluate(answerLongNames, { peakAt });
+        await page.click('.prefs-tab[data-tab="stats"]');
+        await page.waitForSelector(".stats-content .pk-stat-strip");
+        await page.click('.pk-nav-btn[aria-label="Previous"]');
+        await page.waitForSelector(".pk-topapps-row .pk-topapps-label");
+        await page.waitForSelector(".pk-density-peak");
+        const seen = await page.evaluate(() => {
+            const label = [...document.querySelectorAll(".pk-topapps-row .pk-topapps-label")].find((e) => e.textContent.startsWith("lemonade"));
+            const peak = document.querySelector(".pk-density-peak").getBoundingClientRect();
+            const card = document.querySelector(".pk-chart-density").closest(".pk-section").getBoundingClientRect();
+            const style = getComputedStyle(label);
+            return {
+                cut: label.scrollWidth > label.clientWidth,
+                ellipsis: style.textOverflow,
+                title: label.title,
+                peak: [peak.left, peak.right],
+                card: [card.left, card.right],
+                text: document.querySelector(".pk-density-peak").textContent,
+            };
+        });
+        assert.equal(seen.cut, true, what);
+        assert.equal(seen.ellipsis, "ellipsis", what);
+        assert.equal(seen.title, "lemonade-recipes.notebook-for-the-whole-family", what);
+        assert.match(seen.text, /^\d+ switches @ /, what);
+        assert.ok(seen.peak[0] >= seen.card[0] && seen.peak[1] <= seen.card[1], `${what}: label ${seen.peak} inside card ${seen.card}`);
+        await context.close();
+    }
+});
