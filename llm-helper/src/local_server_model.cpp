@@ -110,15 +110,35 @@ std::optional<std::string> LocalServerModel::chosen_model(
     return settings_.model;
 }
 
+void LocalServerModel::report(std::string line) {
+    if (line == reported_) {
+        return;
+    }
+    reported_ = std::move(line);
+    std::FILE* out = log_ ? log_ : stderr;
+    std::fprintf(out, "[llm] %s\n", reported_.c_str());
+    std::fflush(out);
+}
+
 Availability LocalServerModel::availability() {
     if (!settings_.base_url) {
+        report("the model server address is not on this computer; no local model");
         return Availability::kDeviceNotEligible;
     }
+    const std::string& url = *settings_.base_url;
     const auto listed = list_models();
     if (!listed) {
+        report("no local model server at " + url);
         return Availability::kDeviceNotEligible;
     }
-    return chosen_model(*listed) ? Availability::kAvailable : Availability::kModelNotReady;
+    const std::optional<std::string> model = chosen_model(*listed);
+    if (!model) {
+        report("local model server at " + url + " offers " +
+               (settings_.model.empty() ? std::string("no model") : "no model " + settings_.model));
+        return Availability::kModelNotReady;
+    }
+    report("local model server at " + url + ", model " + *model);
+    return Availability::kAvailable;
 }
 
 std::unique_ptr<ModelSession> LocalServerModel::open_session(const std::string& instructions) {

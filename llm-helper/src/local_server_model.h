@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,8 +32,9 @@ struct LocalServerSettings {
 // the server's own defaults hold.
 class LocalServerModel : public LanguageModel {
 public:
-    LocalServerModel(LocalServerSettings settings, HttpClient& http)
-        : settings_(std::move(settings)), http_(http) {}
+    // `log` (standard error when null) hears one line whenever what availability() finds changes.
+    LocalServerModel(LocalServerSettings settings, HttpClient& http, std::FILE* log = nullptr)
+        : settings_(std::move(settings)), http_(http), log_(log) {}
 
     Availability availability() override;
     std::unique_ptr<ModelSession> open_session(const std::string& instructions) override;
@@ -43,8 +45,13 @@ private:
     // The model a session uses, when the server offers it.
     std::optional<std::string> chosen_model(const std::vector<std::string>& listed) const;
 
+    // Writes `line` unless it is the one written last.
+    void report(std::string line);
+
     LocalServerSettings settings_;
     HttpClient& http_;
+    std::FILE* log_;
+    std::string reported_;
 };
 
 }  // namespace pondrik::llm

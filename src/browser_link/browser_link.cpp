@@ -17,7 +17,7 @@ void open_browser_setup(const BrowserLink& link) {
     if (link.setup_page.empty()) {
         return;
     }
-    (void)spawn_detached({"xdg-open", link.setup_page.string()});
+    (void)open_detached({"xdg-open", link.setup_page.string()});
 }
 
 void start_browser_link(const BrowserLink& link, const std::filesystem::path& host_program) {

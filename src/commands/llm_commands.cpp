@@ -225,7 +225,7 @@ std::string truncate_chars(std::string_view text, std::size_t n) {
 
 std::optional<std::string> narrate_insights_for_date(SessionLogger& logger, ConfigManager& config,
                                                      LlmHelper& llm, const std::string& date) {
-    if (!llm.attached()) {
+    if (!llm.available()) {
         return std::nullopt;
     }
     std::optional<NarrationInput> input =
@@ -238,7 +238,7 @@ std::optional<std::string> narrate_insights_for_date(SessionLogger& logger, Conf
 
 std::optional<std::string> summarize_takeaway(SessionLogger& logger, ConfigManager& config,
                                               LlmHelper& llm, TakeawayArgs args) {
-    if (!llm.attached()) {
+    if (!llm.available()) {
         return std::nullopt;
     }
     TakeawayInput input;
@@ -259,7 +259,7 @@ std::optional<std::string> summarize_takeaway(SessionLogger& logger, ConfigManag
 
 std::optional<std::string> classify_site_with_llm(LlmHelper& llm, std::string domain,
                                                   std::optional<std::string> title) {
-    if (!llm.attached()) {
+    if (!llm.available()) {
         return std::nullopt;
     }
     return llm.classify_site(std::move(domain), std::move(title));
@@ -267,19 +267,19 @@ std::optional<std::string> classify_site_with_llm(LlmHelper& llm, std::string do
 
 std::optional<std::string> classify_app_with_llm(LlmHelper& llm, std::string bundle_id,
                                                  std::optional<std::string> title) {
-    if (!llm.attached()) {
+    if (!llm.available()) {
         return std::nullopt;
     }
     return llm.classify_app(std::move(bundle_id), std::move(title));
 }
 
 bool llm_is_available(LlmHelper& llm) {
-    return llm.attached();
+    return llm.available();
 }
 
 std::optional<std::string> suggest_intent(SessionLogger& logger, LlmHelper& llm,
                                           std::optional<std::uint32_t> minutes_back) {
-    if (!llm.attached()) {
+    if (!llm.available()) {
         write_stderr("[suggest_intent] LLM unavailable \u2014 skipping\n");
         return std::nullopt;
     }

@@ -27,7 +27,7 @@ ErrorText XdgOpener::open_url(const std::string& url) {
     if (!opener_allows(url)) {
         return "not allowed to open " + url;
     }
-    return spawn_detached({"xdg-open", url});
+    return open_detached({"xdg-open", url});
 }
 
 }  // namespace pondrik

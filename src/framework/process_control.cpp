@@ -46,6 +46,39 @@ ErrorText spawn_detached(const std::vector<std::string>& argv) {
     return std::nullopt;
 }
 
+ErrorText open_detached(const std::vector<std::string>& argv,
+                        std::function<void(bool succeeded)> done) {
+    if (argv.empty()) {
+        return "nothing to start";
+    }
+    std::vector<char*> args = c_argv(argv);
+    auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                          G_SPAWN_STDERR_TO_DEV_NULL);
+    if (done) {
+        flags = static_cast<GSpawnFlags>(flags | G_SPAWN_DO_NOT_REAP_CHILD);
+    }
+    GPid pid = 0;
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, args.data(), nullptr, flags, nullptr, nullptr, &pid, &error)) {
+        std::string text = error ? error->message : "cannot start " + argv[0];
+        g_clear_error(&error);
+        return text;
+    }
+    if (done) {
+        // The watch reaps the child and runs `done` once.
+        g_child_watch_add_full(
+            G_PRIORITY_DEFAULT, pid,
+            [](GPid child, gint status, gpointer data) {
+                g_spawn_close_pid(child);
+                (*static_cast<std::function<void(bool)>*>(data))(
+                    g_spawn_check_wait_status(status, nullptr));
+            },
+            new std::function<void(bool)>(std::move(done)),
+            [](gpointer data) { delete static_cast<std::function<void(bool)>*>(data); });
+    }
+    return std::nullopt;
+}
+
 ErrorText spawn_and_wait(const std::vector<std::string>& argv) {
     if (argv.empty()) {
         return "nothing to start";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ public:
 // Starts argv[0] (searched in PATH when it has no "/") with argv, without a shell, detached: the
 // child is reaped by itself and inherits no descriptor but the standard three.
 ErrorText spawn_detached(const std::vector<std::string>& argv);
+
+// Starts a program that opens something for the user (xdg-open, and the browser or file manager
+// it starts in turn) like spawn_detached, with its standard output and error on /dev/null: what
+// those programs log is not ours. `done`, when given, runs on the main loop once the program has
+// ended, with whether it ended with status 0. Main thread only when `done` is given.
+ErrorText open_detached(const std::vector<std::string>& argv,
+                        std::function<void(bool succeeded)> done = {});
 
 // Starts argv[0] (searched in PATH when it has no "/") with argv, without a shell, and waits for
 // it to end; its exit status is not looked at. Its standard input and output are /dev/null (the

@@ -205,6 +205,12 @@ int start_child(const std::filesystem::path& path, pid_t& pid, int& child_stdin,
     return 0;
 }
 
+LlmRequest availability_probe() {
+    LlmRequest probe;
+    probe.op = "availability";
+    return probe;
+}
+
 }  // namespace
 
 std::shared_ptr<LlmHelper> LlmHelper::detached(std::chrono::milliseconds timeout) {
@@ -239,21 +245,66 @@ std::shared_ptr<LlmHelper> LlmHelper::spawn(const std::filesystem::path& path,
         helper->pipe_ = Pipe{queue, pid, child_stdin};
     }
 
-    LlmRequest probe;
-    probe.op = "availability";
-    std::optional<LlmResponse> answer = helper->send_request(std::move(probe));
+    std::optional<LlmResponse> answer = helper->send_request(availability_probe());
     if (!answer) {
         log_line("[llm] no response from helper; disabling");
         helper->shutdown();
     } else if (answer->result == "available") {
-        log_line("[llm] helper attached, Foundation Models available");
+        log_line("[llm] helper attached, local model available");
         helper->attached_ = true;
-    } else {
-        log_line("[llm] helper reports unavailable: " +
-                 debug_optional(answer->result ? answer->result : answer->error) + "; disabling");
+    } else if (!answer->result) {
+        // A companion that does not understand the probe will not understand it later either.
+        log_line("[llm] helper reports unavailable: " + debug_optional(answer->error) +
+                 "; disabling");
         helper->shutdown();
+    } else {
+        log_line("[llm] helper reports unavailable: " + debug_optional(answer->result) +
+                 "; looking again later");
     }
     return helper;
+}
+
+bool LlmHelper::available() {
+    if (attached()) {
+        return true;
+    }
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(wanted_mutex_);
+        hook = wanted_;
+    }
+    if (hook) {
+        hook();
+    }
+    return false;
+}
+
+void LlmHelper::on_wanted(std::function<void()> hook) {
+    std::lock_guard lock(wanted_mutex_);
+    wanted_ = std::move(hook);
+}
+
+bool LlmHelper::look_again() {
+    const bool before = attached();
+    std::optional<LlmResponse> answer = send_request(availability_probe());
+    bool now = false;
+    if (answer) {
+        // Under the lock, so that a shutdown meanwhile has the last word.
+        std::lock_guard lock(pipe_mutex_);
+        now = pipe_.has_value() && answer->result == "available";
+        attached_ = now;
+    }
+    if (now == before) {
+        return false;
+    }
+    if (now) {
+        log_line("[llm] local model available; helper attached");
+    } else {
+        log_line("[llm] local model no longer available: " +
+                 debug_optional(answer ? (answer->result ? answer->result : answer->error)
+                                       : std::nullopt));
+    }
+    return true;
 }
 
 LlmHelper::~LlmHelper() {
@@ -318,7 +369,7 @@ std::optional<LlmResponse> LlmHelper::send_request(LlmRequest request) {
 }
 
 std::optional<LlmResponse> LlmHelper::exchange(LlmRequest request) {
-    if (!attached()) {
+    if (!available()) {
         return std::nullopt;
     }
     return send_request(std::move(request));
@@ -327,6 +378,8 @@ std::optional<LlmResponse> LlmHelper::exchange(LlmRequest request) {
 void LlmHelper::shutdown() {
     attached_ = false;
     std::lock_guard lock(pipe_mutex_);
+    // Again under the lock: a look_again that held it may have set it meanwhile.
+    attached_ = false;
     if (!pipe_) {
         return;
     }

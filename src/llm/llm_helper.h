@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,8 @@
 
 // The main program's link to the companion program pondrik-llm: starts it, probes whether the
 // language model is available, then exchanges one request line for one answer line at a time.
+// A model that is not available at first (its server starts later, or stops) is looked for again
+// with look_again; the companion keeps running meanwhile.
 // Never fails its callers: whatever goes wrong, an operation answers no text. A companion that
 // times out, stops reading or stops writing, or writes more than the link keeps waiting (an
 // overlong line, too many lines nobody asked for), is shut down for the rest of the run. An answer
@@ -47,6 +50,19 @@ public:
     // True only while the companion has said "available" and the link has not been shut down.
     bool attached() const { return attached_.load(); }
 
+    // attached(), for a feature that wants the model: when it is not available, the hook set with
+    // on_wanted runs, so that the model is looked for again soon. Any thread.
+    bool available();
+
+    // Asks the companion again whether the model is available and follows its answer. Returns
+    // whether attached() changed. Without a companion, nothing is asked. Blocks up to the
+    // timeout; call it off the main thread.
+    bool look_again();
+
+    // What available() runs when the model is wanted but not there; empty: nothing. Any thread;
+    // the hook runs on the caller's thread and must not block.
+    void on_wanted(std::function<void()> hook);
+
     std::optional<std::string> classify_site(std::string domain, std::optional<std::string> title);
     std::optional<std::string> classify_app(std::string bundle_id,
                                             std::optional<std::string> title);
@@ -75,6 +91,8 @@ private:
     std::optional<LlmResponse> send_request(LlmRequest request);
     std::optional<LlmResponse> exchange(LlmRequest request);
 
+    std::mutex wanted_mutex_;
+    std::function<void()> wanted_;
     mutable std::mutex pipe_mutex_;
     std::optional<Pipe> pipe_;
     std::atomic<std::uint64_t> next_id_{1};

@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include <gdk/gdkx.h>
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
@@ -122,6 +123,9 @@ Application::Application(ApplicationOptions options)
 
     // The web context is made with the first window, after that window has been shown.
     impl_->process_gl.keep_out();
+    // Placing the windows, keeping the pet above the others, cutting its shape and seeing which
+    // window is in front all need X11; on a Wayland session that is XWayland.
+    gdk_set_allowed_backends("x11");
     gtk_init_check(nullptr, nullptr);
     give_toolkit_the_pages_look();
 
@@ -256,6 +260,15 @@ ErrorText GtkProcess::relaunch() {
             G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
         if (released) {
             g_variant_unref(released);
+        }
+    }
+    // The restart is the user's doing (an update they accepted, "Start over"): the time of their
+    // last click goes along as a startup notification id, so that the window manager lets the
+    // new process's first windows come to the front.
+    if (GdkDisplay* display = gdk_display_get_default(); display && GDK_IS_X11_DISPLAY(display)) {
+        if (const guint32 time = gdk_x11_display_get_user_time(display); time != 0) {
+            const std::string id = "pondrik-restart_TIME" + std::to_string(time);
+            g_setenv("DESKTOP_STARTUP_ID", id.c_str(), TRUE);
         }
     }
     if (auto error = spawn_detached(own_command_line())) {

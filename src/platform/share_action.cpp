@@ -11,15 +11,38 @@
 namespace pondrik {
 namespace {
 
-void open_folder(const std::string& folder) {
-    if (auto error = spawn_detached({"xdg-open", folder}))
-        std::cerr << "[share] cannot open the folder: " << *error << "\n";
-}
-
 struct ShowRequest {
     std::string uri;
-    std::string folder;
+    std::filesystem::path file;
+    bool copied = false;
+    DialogService* dialogs = nullptr;
 };
+
+// Where the picture is, for a user whom no file manager has shown it.
+void tell_where(const ShowRequest& request) {
+    if (!request.dialogs) {
+        return;
+    }
+    std::string text = "The picture is saved as " + request.file.string() + ".";
+    if (request.copied) {
+        text += " It is also on the clipboard.";
+    }
+    request.dialogs->show_async(MessageDialog::ok("Share", text, DialogKind::info), [](bool) {});
+}
+
+void open_folder(const ShowRequest& request) {
+    auto error =
+        open_detached({"xdg-open", request.file.parent_path().string()}, [request](bool opened) {
+            if (!opened) {
+                std::cerr << "[share] no program opened the folder\n";
+                tell_where(request);
+            }
+        });
+    if (error) {
+        std::cerr << "[share] cannot open the folder: " << *error << "\n";
+        tell_where(request);
+    }
+}
 
 void on_shown(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<ShowRequest> request(static_cast<ShowRequest*>(data));
@@ -31,7 +54,7 @@ void on_shown(GObject* source, GAsyncResult* result, gpointer data) {
     }
     std::cerr << "[share] no file manager answered: " << error->message << "\n";
     g_clear_error(&error);
-    open_folder(request->folder);
+    open_folder(*request);
 }
 
 void on_bus(GObject*, GAsyncResult* result, gpointer data) {
@@ -41,7 +64,7 @@ void on_bus(GObject*, GAsyncResult* result, gpointer data) {
     if (!bus) {
         std::cerr << "[share] no session bus: " << error->message << "\n";
         g_clear_error(&error);
-        open_folder(request->folder);
+        open_folder(*request);
         delete request;
         return;
     }
@@ -57,9 +80,11 @@ void on_bus(GObject*, GAsyncResult* result, gpointer data) {
 
 void DesktopShareAction::share(const std::filesystem::path& file) {
     GError* error = nullptr;
+    bool copied = false;
     if (GdkPixbuf* picture = gdk_pixbuf_new_from_file(file.c_str(), &error)) {
         gtk_clipboard_set_image(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), picture);
         g_object_unref(picture);
+        copied = true;
     } else {
         std::cerr << "[share] cannot copy the picture: " << error->message << "\n";
         g_clear_error(&error);
@@ -70,7 +95,7 @@ void DesktopShareAction::share(const std::filesystem::path& file) {
         g_clear_error(&error);
         return;
     }
-    auto* request = new ShowRequest{uri, file.parent_path().string()};
+    auto* request = new ShowRequest{uri, file, copied, dialogs_};
     g_free(uri);
     g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, request);
 }

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <utility>
 
+#include <gdk/gdkx.h>
+
 #include "framework/main_thread.h"
 #include "framework/schemes.h"
 #include "platform/application_impl.h"
@@ -466,7 +468,14 @@ ErrorText GtkWindows::hide(const std::string& label) {
 ErrorText GtkWindows::focus(const std::string& label) {
     return with_window(impl_, label, [](WebWindow* w) {
         show_in_place(w);
-        gtk_window_present_with_time(GTK_WINDOW(w->window), GDK_CURRENT_TIME);
+        // With the time of the user's last click or key, which is what asked for the window:
+        // a window manager that prevents focus stealing refuses a request without a time.
+        GdkDisplay* display = gtk_widget_get_display(w->window);
+        guint32 time = gtk_get_current_event_time();
+        if (time == GDK_CURRENT_TIME && GDK_IS_X11_DISPLAY(display)) {
+            time = gdk_x11_display_get_user_time(display);
+        }
+        gtk_window_present_with_time(GTK_WINDOW(w->window), time);
         gtk_widget_grab_focus(GTK_WIDGET(w->view));
     });
 }

@@ -61,7 +61,7 @@ int run() {
 
     app.state().manage(monitor);
     app.state().manage(std::make_shared<ShareSheet>(
-        ShareSheet{std::make_shared<DesktopShareAction>(), std::filesystem::path()}));
+        ShareSheet{std::make_shared<DesktopShareAction>(&app.dialogs()), std::filesystem::path()}));
     // Declared after the application, so that a command still running on a worker finishes before
     // the application's state goes away.
     CommandWorkers workers;

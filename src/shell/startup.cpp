@@ -22,6 +22,7 @@
 #include "framework/process_control.h"
 #include "goals/goal_state.h"
 #include "llm/llm_helper.h"
+#include "llm/model_watch.h"
 #include "pause_state/pause_state.h"
 #include "retention/retention.h"
 #include "session_logger/session_logger.h"
@@ -39,6 +40,10 @@ constexpr std::size_t kContextStack = 8 * 1024 * 1024;
 // The path that makes the language-model link find no program, so that it stays detached.
 constexpr const char* kNoCompanion = "/nonexistent";
 constexpr const char* kCompanionName = "pondrik-llm";
+
+// A look costs the companion one request to a server on this computer.
+constexpr std::chrono::milliseconds kModelLookEvery{30'000};
+constexpr std::chrono::milliseconds kModelLookGap{5'000};
 
 struct ContextJob {
     const std::function<AppContext()>* build;
@@ -125,6 +130,13 @@ ErrorText setup_app(ShellApp& app, std::shared_ptr<ActivityMonitor> monitor) {
     std::shared_ptr<LlmHelper> llm =
         LlmHelper::spawn(companion_path(llm_enabled, app.resource_dir));
     app.state.manage(llm);
+    // A model server may start after the program (both at login) or stop while it runs: the link
+    // follows it, and the pages hear each change.
+    EventSink* events = &app.events;
+    app.state.manage(
+        std::make_shared<ModelWatch>(llm, kModelLookEvery, kModelLookGap, [events](bool available) {
+            events->emit("llm-availability", available ? "true" : "false");
+        }));
 
     auto summary = std::make_shared<DistractionSummaryManager>(*data_dir);
     app.state.manage(summary);

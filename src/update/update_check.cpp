@@ -45,6 +45,12 @@ void check_for_updates(UpdateApp app, bool manual) {
                                           : Result<std::shared_ptr<Updater>>(Error{"no updater"});
         if (!updater) {
             err << "Updater not available: " << updater.error() << "\n";
+            // Asked by the user, the check answers even when this build has no way to update.
+            if (manual) {
+                app.dialogs->show_blocking(MessageDialog::ok(
+                    "Check for Updates", "This build of Pondrik does not update itself.",
+                    DialogKind::info));
+            }
             return;
         }
         auto found = (*updater)->check();

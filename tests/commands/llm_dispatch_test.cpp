@@ -4,19 +4,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/fake_model_server.h"
 #include "driver.h"
+#include "llm/llm_helper.h"
+#include "llm/model_watch.h"
 
 namespace pondrik {
 namespace {
 
 using testing::Driver;
 using Lines = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 class LlmDispatch : public ::testing::Test {
 protected:
@@ -185,9 +191,70 @@ TEST_F(LlmDispatch, TheCompanionReachesALocalModelServer) {
         R"({"cmd":"narrate_insights_for_date","args":{"date":"2026-03-08"}})",
     });
     EXPECT_EQ(answers, (Lines{R"({"ok":false})", R"({"ok":null})", R"({"ok":null})"}));
-    EXPECT_THAT(driver_.errors(),
-                ::testing::HasSubstr(
-                    R"([llm] helper reports unavailable: Some("device-not-eligible"); disabling)"));
+    EXPECT_THAT(
+        driver_.errors(),
+        ::testing::HasSubstr(
+            R"([llm] helper reports unavailable: Some("device-not-eligible"); looking again later)"));
+}
+
+// A model server that starts after the program (both started at login) is found by the watch,
+// and one that stops is let go; a feature that wants the model meanwhile brings the look forward.
+TEST(ModelWatch, FollowsAServerThatStartsLateAndStops) {
+    int port = 0;
+    {
+        testing::FakeModelServer reserved;
+        port = reserved.port();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/v1";
+    ::setenv("PONDRIK_MODEL_URL", url.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    auto llm = LlmHelper::spawn(PONDRIK_LLM_PROGRAM, 10s);
+    ::unsetenv("PONDRIK_MODEL_URL");
+    EXPECT_FALSE(llm->attached());
+    EXPECT_TRUE(llm->child_pid().has_value()) << "the companion stays to look again";
+
+    std::mutex mutex;
+    std::vector<bool> heard;
+    auto heard_so_far = [&] {
+        std::lock_guard lock(mutex);
+        return heard;
+    };
+    auto wait_for = [&](std::vector<bool> expected) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (heard_so_far() != expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+        }
+        return heard_so_far();
+    };
+    {
+        ModelWatch watch(llm, 200ms, 50ms, [&](bool available) {
+            std::lock_guard lock(mutex);
+            heard.push_back(available);
+        });
+        auto server = std::make_unique<testing::FakeModelServer>(port);
+        ASSERT_EQ(server->port(), port);
+        EXPECT_EQ(wait_for({true}), std::vector<bool>{true});
+        EXPECT_TRUE(llm->attached());
+        server.reset();
+        EXPECT_EQ(wait_for({true, false}), (std::vector<bool>{true, false}));
+        EXPECT_FALSE(llm->attached());
+    }
+    {
+        // Regular looks far apart: only the wish of a feature brings the model back.
+        ModelWatch watch(llm, 1h, 0ms, [&](bool available) {
+            std::lock_guard lock(mutex);
+            heard.push_back(available);
+        });
+        testing::FakeModelServer server(port);
+        EXPECT_FALSE(llm->available());
+        EXPECT_EQ(wait_for({true, false, true}), (std::vector<bool>{true, false, true}));
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(errors, ::testing::HasSubstr("[llm] no local model server at " + url + "\n"));
+    EXPECT_THAT(errors, ::testing::HasSubstr("[llm] local model server at " + url +
+                                             ", model tiny-instruct\n"));
+    EXPECT_THAT(errors, ::testing::HasSubstr("[llm] local model available; helper attached\n"));
+    EXPECT_THAT(errors, ::testing::Not(::testing::HasSubstr("Foundation")));
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -71,9 +71,6 @@ TEST(LlmHelperSpawn, ShutsDownAndReapsACompanionThatIsNotAvailable) {
         const char* messages;
         std::chrono::milliseconds timeout = 10s;
     } cases[] = {
-        {"not-eligible",
-         "read l; printf '%s\\n' '{\"id\":1,\"result\":\"device-not-eligible\"}'; exec sleep 30",
-         "[llm] helper reports unavailable: Some(\"device-not-eligible\"); disabling\n"},
         {"error-only",
          "read l; printf '%s\\n' '{\"id\":1,\"error\":\"invalid-request\"}'; exec sleep 30",
          "[llm] helper reports unavailable: Some(\"invalid-request\"); disabling\n"},
@@ -100,24 +97,58 @@ TEST(LlmHelperSpawn, ShutsDownAndReapsACompanionThatIsNotAvailable) {
     }
 }
 
+// A companion without a model yet stays, answers none, and is asked again when looked again.
+TEST(LlmHelperSpawn, KeepsACompanionWithoutAModelAndAsksItAgain) {
+    CompanionFolder folder;
+    const auto path = folder.script(
+        "later",
+        "read l; printf '%s\\n' '{\"id\":1,\"result\":\"device-not-eligible\"}'; "
+        "read l; printf '%s\\n' '{\"id\":2,\"result\":\"available\"}'; "
+        "read l; printf '%s\\n' '{\"id\":3,\"result\":\"available\"}'; "
+        "read l; printf '%s\\n' '{\"id\":4,\"result\":\"model-not-ready\"}'; exec sleep 30");
+    CaptureStderr();
+    auto llm = LlmHelper::spawn(path, 10s);
+    EXPECT_FALSE(llm->attached());
+    ASSERT_TRUE(llm->child_pid().has_value());
+    int wanted = 0;
+    llm->on_wanted([&] { ++wanted; });
+    expect_no_text(*llm);
+    EXPECT_GT(wanted, 0) << "a feature asking for the model wakes the watch";
+    EXPECT_TRUE(llm->look_again());
+    EXPECT_TRUE(llm->attached());
+    EXPECT_FALSE(llm->look_again()) << "still available: no change";
+    EXPECT_TRUE(llm->look_again());
+    EXPECT_FALSE(llm->attached());
+    EXPECT_EQ(
+        GetCapturedStderr(),
+        "[llm] helper reports unavailable: Some(\"device-not-eligible\"); looking again later\n"
+        "[llm] local model available; helper attached\n"
+        "[llm] local model no longer available: Some(\"model-not-ready\")\n");
+    llm->on_wanted({});
+    llm->shutdown();
+    EXPECT_FALSE(llm->look_again()) << "nothing to ask once shut";
+}
+
 TEST(LlmHelperSpawn, CompanionInheritsNoDescriptorButItsStandardStreams) {
     // As a library's descriptor opened without close-on-exec would be.
     const int leaked = ::open("/dev/urandom", O_RDONLY);
     ASSERT_GE(leaked, 0);
     CompanionFolder folder;
     const auto path = folder.script(
-        "fds", "read l; n=0; for fd in /proc/$$/fd/*; do [ \"$(readlink \"$fd\")\" = /dev/urandom ] "
-               "&& n=$((n+1)); done; printf '{\"id\":1,\"result\":\"%s urandom\"}\\n' \"$n\"");
+        "fds",
+        "read l; n=0; for fd in /proc/$$/fd/*; do [ \"$(readlink \"$fd\")\" = /dev/urandom ] "
+        "&& n=$((n+1)); done; printf '{\"id\":1,\"result\":\"%s urandom\"}\\n' \"$n\"");
     CaptureStderr();
     auto llm = LlmHelper::spawn(path, 10s);
-    EXPECT_EQ(GetCapturedStderr(), "[llm] helper reports unavailable: Some(\"0 urandom\"); disabling\n");
+    EXPECT_EQ(GetCapturedStderr(),
+              "[llm] helper reports unavailable: Some(\"0 urandom\"); looking again later\n");
     ::close(leaked);
 }
 
 TEST(LlmHelperSpawn, AttachesToAnAvailableCompanion) {
     CaptureStderr();
     auto llm = LlmHelper::spawn(test::scripted_companion(), 5s);
-    EXPECT_EQ(GetCapturedStderr(), "[llm] helper attached, Foundation Models available\n");
+    EXPECT_EQ(GetCapturedStderr(), "[llm] helper attached, local model available\n");
     EXPECT_TRUE(llm->attached());
     const pid_t pid = *llm->child_pid();
     llm.reset();
@@ -139,7 +170,7 @@ protected:
                                      std::chrono::milliseconds timeout = 5s) {
         CaptureStderr();
         auto llm = LlmHelper::spawn(path, timeout);
-        EXPECT_EQ(GetCapturedStderr(), "[llm] helper attached, Foundation Models available\n");
+        EXPECT_EQ(GetCapturedStderr(), "[llm] helper attached, local model available\n");
         return llm;
     }
 

@@ -1,5 +1,6 @@
 // The model behind a local model server, against a fake server on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <cstdio>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -132,6 +133,32 @@ TEST_F(LocalServerModelTest, AvailabilityFollowsWhatTheServerLists) {
     server_.stop();
     LocalServerModel model(settings(), http_);
     EXPECT_EQ(model.availability(), Availability::kDeviceNotEligible);
+}
+
+// Each change of what the probe finds is one line naming the server and the model; a probe that
+// finds the same again writes nothing.
+TEST_F(LocalServerModelTest, AvailabilityNamesTheServerAndModelOncePerChange) {
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    server_.set_models_json(R"([{"id":"tiny-instruct"}])");
+    LocalServerModel model(settings(), http_, log);
+    model.availability();
+    model.availability();
+    server_.set_models_json(R"([])");
+    model.availability();
+    server_.stop();
+    model.availability();
+    model.availability();
+    std::rewind(log);
+    std::string text;
+    for (int c; (c = std::fgetc(log)) != EOF;) {
+        text.push_back(static_cast<char>(c));
+    }
+    std::fclose(log);
+    const std::string url = server_.base_url();
+    EXPECT_EQ(text, "[llm] local model server at " + url + ", model tiny-instruct\n" +
+                        "[llm] local model server at " + url + " offers no model\n" +
+                        "[llm] no local model server at " + url + "\n");
 }
 
 TEST_F(LocalServerModelTest, OperationsSendInstructionsAndPromptAndCleanTheAnswer) {

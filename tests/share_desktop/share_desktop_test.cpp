@@ -10,6 +10,10 @@
 #include "../support/temp_dir.h"
 #include "platform/share_action.h"
 
+#include <stdlib.h>
+
+#include <fstream>
+
 namespace pondrik {
 namespace {
 
@@ -71,18 +75,23 @@ private:
     guint owner_ = 0;
 };
 
+bool write_picture(const std::filesystem::path& file, int width, int height) {
+    GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    gdk_pixbuf_fill(picture, 0x33aa55ff);
+    const bool saved = gdk_pixbuf_save(picture, file.c_str(), "png", nullptr, nullptr);
+    g_object_unref(picture);
+    return saved;
+}
+
 TEST(DesktopShareAction, CopiesThePictureAndShowsTheFileInTheFileManager) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     testing::TempDir dir("share-desktop");
     const std::filesystem::path file = dir.path() / "Stats Gâteau.png";
-    GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 24, 12);
-    gdk_pixbuf_fill(picture, 0x33aa55ff);
-    ASSERT_TRUE(gdk_pixbuf_save(picture, file.c_str(), "png", nullptr, nullptr));
-    g_object_unref(picture);
+    ASSERT_TRUE(write_picture(file, 24, 12));
 
     StandInFileManager manager;
     ASSERT_TRUE(manager.owned_);
-    DesktopShareAction().share(file);
+    DesktopShareAction(nullptr).share(file);
     ASSERT_TRUE(StandInFileManager::spin_until([&] { return !manager.shown.empty(); }));
     gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
     EXPECT_EQ(manager.shown, std::vector<std::string>{uri});
@@ -93,6 +102,48 @@ TEST(DesktopShareAction, CopiesThePictureAndShowsTheFileInTheFileManager) {
     EXPECT_EQ(gdk_pixbuf_get_width(pasted), 24);
     EXPECT_EQ(gdk_pixbuf_get_height(pasted), 12);
     g_object_unref(pasted);
+}
+
+class RecordingDialogs : public DialogService {
+public:
+    bool show_blocking(const MessageDialog& dialog) override {
+        shown.push_back(dialog);
+        return true;
+    }
+    void show_async(const MessageDialog& dialog, std::function<void(bool)> done) override {
+        shown.push_back(dialog);
+        done(true);
+    }
+    std::vector<MessageDialog> shown;
+};
+
+// Without a file manager on the bus, the folder goes to xdg-open; when that opens nothing the user
+// is told where the picture is.
+TEST(DesktopShareAction, TellsWhereThePictureIsWhenNothingShowsIt) {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    testing::TempDir dir("share-nothing");
+    const std::filesystem::path file = dir.path() / "chart.png";
+    ASSERT_TRUE(write_picture(file, 4, 4));
+    // An xdg-open that finds no handler, as on a desktop without a file manager.
+    const std::filesystem::path bin = dir.path() / "bin";
+    std::filesystem::create_directory(bin);
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\necho \"no method available for opening $1\" >&2\n"
+           "echo \"$1\" > \"$(dirname \"$0\")/asked\"\nexit 3\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = bin.string() + ":" + (getenv("PATH") ? getenv("PATH") : "");
+    setenv("PATH", path.c_str(), 1);
+
+    RecordingDialogs dialogs;
+    DesktopShareAction(&dialogs).share(file);
+    ASSERT_TRUE(StandInFileManager::spin_until([&] { return !dialogs.shown.empty(); }));
+    EXPECT_EQ(dialogs.shown[0].title, "Share");
+    EXPECT_EQ(dialogs.shown[0].message,
+              "The picture is saved as " + file.string() + ". It is also on the clipboard.");
+    std::ifstream asked(bin / "asked");
+    std::string folder;
+    std::getline(asked, folder);
+    EXPECT_EQ(folder, dir.path().string());
 }
 
 }  // namespace

@@ -74,12 +74,18 @@ TEST_F(UpdateCheckTest, FailuresPrintTheirLineAndFreeTheFlag) {
     ASSERT_EQ(dialogs_->shown.size(), 1u);
     EXPECT_EQ(dialogs_->shown[0].message, "Could not check for updates. Please try again later.");
     EXPECT_EQ(dialogs_->shown[0].kind, DialogKind::error);
+    // Without an updater the start-up check stays silent; a check the user asked for answers.
     updater_.reset();
-    check_for_updates(app(), true);
+    check_for_updates(app(), false);
     EXPECT_EQ(dialogs_->shown.size(), 1u);
+    check_for_updates(app(), true);
+    ASSERT_EQ(dialogs_->shown.size(), 2u);
+    EXPECT_EQ(dialogs_->shown[1].title, "Check for Updates");
+    EXPECT_EQ(dialogs_->shown[1].message, "This build of Pondrik does not update itself.");
+    EXPECT_EQ(dialogs_->shown[1].kind, DialogKind::info);
     EXPECT_EQ(err_.str(),
               "Update check failed: offline\nUpdate check failed: offline\n"
-              "Updater not available: no key\n");
+              "Updater not available: no key\nUpdater not available: no key\n");
     EXPECT_FALSE(UPDATE_IN_PROGRESS.load());
 }
 

@@ -1,7 +1,7 @@
 // The Rules tab of Preferences: what counts as work (Activities) and how the pet
 // reacts (Behavior). Every change is saved at once; the save keeps the goal and
 // whatever the classify-site prompt stored while the tab was open.
-import { emit, invoke } from "./platform.js";
+import { emit, invoke, listen } from "./platform.js";
 import { confirmDialog, messageDialog } from "./dialogs.js";
 import { escapeHtml } from "./escape-html.js";
 import {
@@ -300,7 +300,7 @@ function aiSection(config, modelAvailable) {
         hint,
         `<label class="settings-toggle-row"><input type="checkbox" class="ai-toggle"${on ? " checked" : ""}${modelAvailable ? "" : " disabled"}>` +
             `<span class="settings-toggle-text">Use on-device AI</span></label>${restart}`,
-        { badge },
+        { id: "ai-section", badge },
     );
 }
 
@@ -532,6 +532,22 @@ export async function buildRulesTab(container) {
     });
 
     draw();
+    // The model may come or go while the tab is open: only its own section is drawn again, so
+    // that nothing typed elsewhere is lost. The listener ends with the tab.
+    let unlisten = null;
+    listen("llm-availability", ({ payload }) => {
+        if (!content.isConnected) {
+            unlisten?.();
+            return;
+        }
+        modelAvailable = payload === true;
+        const shown = scroll.querySelector("#ai-section");
+        if (shown) shown.outerHTML = aiSection(working, modelAvailable);
+    })
+        .then((stop) => {
+            unlisten = stop;
+        })
+        .catch((e) => console.error("[prefs] listen llm-availability failed:", e));
     if (page.privacyRequest) {
         page.privacyRequest = false;
         requestAnimationFrame(() =>

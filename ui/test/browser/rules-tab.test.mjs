@@ -278,6 +278,21 @@ test("rules tab: behavior", async (t) => {
         await page.context().close();
     });
 
+    await t.test("a model that comes and goes while the tab is open is shown at once, typed text kept", async () => {
+        const page = await rulesTab();
+        await page.click("[data-rules-tab=behavior]");
+        await page.fill("[data-field=overuse]", "half typed");
+        await page.waitForFunction(() => __fakePlatform.listening.has("llm-availability"));
+        await page.evaluate(() => __fakePlatform.emit("llm-availability", true));
+        await page.waitForFunction(() => !document.querySelector(".ai-toggle").disabled);
+        assert.equal(await page.locator(".ai-toggle").isChecked(), true);
+        assert.equal(await page.locator(".settings-hint", { hasText: "Not available" }).count(), 0);
+        await page.evaluate(() => __fakePlatform.emit("llm-availability", false));
+        await page.waitForFunction(() => document.querySelector(".ai-toggle").disabled);
+        assert.equal(await page.locator("[data-field=overuse]").inputValue(), "half typed");
+        await page.context().close();
+    });
+
     await t.test("a failed save is logged and the next save writes the change", async () => {
         const page = await rulesTab();
         await page.evaluate(() => __fakePlatform.reject("set_config", "disk full"));
