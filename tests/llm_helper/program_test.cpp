@@ -77,12 +77,15 @@ protected:
     fs::path dir_;
 };
 
+// What the companion says once about the model server, which these runs never reach.
+const std::string kNoServer = "[llm] no local model server at http://127.0.0.1:11434/v1\n";
+
 TEST_F(ProgramTest, AnswersTheFixedConversation) {
     const fs::path fixtures = fs::path(PONDRIK_FIXTURES_DIR) / "llm_helper";
     Outcome run = run_with_input(fixtures / "requests.jsonl");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out, read_file(fixtures / "answers.jsonl"));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, kNoServer);
 }
 
 TEST_F(ProgramTest, QuietExitOnEmptyInput) {
@@ -104,7 +107,7 @@ TEST_F(ProgramTest, SurvivesTenMegabyteLines) {
               "{\"id\":-1,\"error\":\"invalid-request\"}\n{\"id\":2}\n"
               "{\"id\":-1,\"error\":\"invalid-request\"}\n"
               "{\"id\":3,\"result\":\"device-not-eligible\"}\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, kNoServer);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(CompanionPath, FollowsTheUserSettingAndTheResourceFolder) {
     }
 }
 
-TEST(UpdateApp, CheckWithoutAnUpdaterSaysWhyAndShowsNothing) {
+TEST(UpdateApp, CheckWithoutAnUpdaterSaysWhyAndAnswersOnlyTheUser) {
     FakeShell shell;
     shell.context.updater = {};  // whatever the build was given, no updater can be had here
     UpdateApp app = make_update_app(shell.app);
@@ -38,10 +38,12 @@ TEST(UpdateApp, CheckWithoutAnUpdaterSaysWhyAndShowsNothing) {
     app.diagnostics = &log;
     check_for_updates(app, /*manual=*/true);
     EXPECT_TRUE(log.str().starts_with("Updater not available: ")) << log.str();
-    EXPECT_TRUE(shell.dialogs.shown.empty());
+    ASSERT_EQ(shell.dialogs.shown.size(), 1u);
+    EXPECT_EQ(shell.dialogs.shown[0], "Check for Updates");
     EXPECT_TRUE(shell.events.emitted.empty());
-    // The flag was released: the next check runs too.
+    // The flag was released: the next check runs too, and at start-up shows nothing.
     check_for_updates(app, /*manual=*/false);
+    EXPECT_EQ(shell.dialogs.shown.size(), 1u);
     const std::string text = log.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
