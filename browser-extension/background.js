@@ -5,7 +5,8 @@
 const HOST = "com.brightfen.pondrik";
 const HEARTBEAT_MS = 5000;
 const RECONNECT_MS = 10000;
-// Longer addresses (data: and the like) say nothing about the site and are not sent.
+// Longer addresses (data: and the like) are cut: their scheme, host and path come first, and
+// the host takes reports far longer than both limits.
 const MAX_URL = 8192;
 const MAX_TITLE = 1024;
 
@@ -39,7 +40,25 @@ function scheduleReconnect() {
     }, RECONNECT_MS);
 }
 
-async function currentTab() {
+// A text of at most `max` UTF-16 units, never ending in half of a character, with any half
+// character the text held replaced, so that it reads as UTF-8.
+function cutText(text, max) {
+    let end = Math.min(text.length, max);
+    const last = text.charCodeAt(end - 1);
+    if (end < text.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
+    return text.slice(0, end).replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, "\ufffd");
+}
+
+// The tab's address; a tab that has not committed its first page yet (a new tab, for a moment)
+// has only the address it is going to.
+function addressOf(tab) {
+    const url = typeof tab.url === "string" && tab.url !== "" ? tab.url : tab.pendingUrl;
+    return typeof url === "string" ? cutText(url, MAX_URL) : "";
+}
+
+// The focused window's active tab. `focusLeft`: the browser said that none of the windows this
+// extension sees has the focus (an incognito window, where it does not run, or another program).
+async function currentTab(focusLeft) {
     let win;
     try {
         win = await chrome.windows.getLastFocused({ populate: true });
@@ -47,15 +66,15 @@ async function currentTab() {
         return { url: "", title: "", focused: false };
     }
     const tab = (win.tabs || []).find((t) => t.active);
-    const url = tab && typeof tab.url === "string" && tab.url.length <= MAX_URL ? tab.url : "";
-    const title = tab && typeof tab.title === "string" ? tab.title.slice(0, MAX_TITLE) : "";
-    return { url, title, focused: win.focused === true };
+    const url = tab ? addressOf(tab) : "";
+    const title = tab && typeof tab.title === "string" ? cutText(tab.title, MAX_TITLE) : "";
+    return { url, title, focused: !focusLeft && win.focused === true };
 }
 
-async function report() {
+async function report(focusLeft = false) {
     connect();
     if (!port) return;
-    const tab = await currentTab();
+    const tab = await currentTab(focusLeft);
     try {
         port.postMessage(tab);
     } catch (e) {
@@ -70,7 +89,7 @@ chrome.tabs.onUpdated.addListener((_id, change, tab) => {
         report();
     }
 });
-chrome.windows.onFocusChanged.addListener(() => report());
+chrome.windows.onFocusChanged.addListener((windowId) => report(windowId === chrome.windows.WINDOW_ID_NONE));
 chrome.runtime.onStartup.addListener(() => report());
 chrome.runtime.onInstalled.addListener(() => report());
 

@@ -219,12 +219,13 @@ std::optional<std::string> address_from_browser_answer(
     if (!is_valid_utf8(answer)) {
         return std::nullopt;
     }
-    const std::string_view text = trim_unicode(answer);
-    const std::size_t first_break = text.find('\n');
-    const std::string_view address = trim_unicode(text.substr(0, first_break));
+    // Split before trimming: an empty first line is an empty address, and the title below it
+    // must never move up into its place.
+    const std::size_t first_break = answer.find('\n');
+    const std::string_view address = trim_unicode(answer.substr(0, first_break));
     std::string_view tab_title;
     if (first_break != std::string_view::npos) {
-        const std::string_view rest = text.substr(first_break + 1);
+        const std::string_view rest = answer.substr(first_break + 1);
         tab_title = trim_unicode(rest.substr(0, rest.find('\n')));
     }
     if (address.empty() || !tab_matches_window_title(tab_title, window_title)) {

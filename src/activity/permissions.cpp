@@ -33,7 +33,7 @@ MessageDialog firefox_unsupported_dialog() {
     return MessageDialog::ok(
         "Firefox Not Supported",
         "Firefox doesn't support tab URL access, so Pondrik can't see what you're doing in the "
-        "browser. For website support, try Chrome, Chromium, Brave, Edge, Vivaldi, or Opera.",
+        "browser. For website support, try Chrome, Chromium, Brave, Edge, or Vivaldi.",
         DialogKind::info);
 }
 

@@ -10,12 +10,13 @@
 
 namespace pondrik {
 
-HostRelay::HostRelay(Connect connect, Log log)
+HostRelay::HostRelay(Connect connect, Log log, std::chrono::milliseconds send_limit)
     : connect_(std::move(connect)),
       log_(std::move(log)),
       frames_(
           kMaxTabReportBytes, [this](std::string_view message) { forward(message); },
-          [this](std::string_view why) { log_("refused a message: " + std::string(why)); }) {}
+          [this](std::string_view why) { log_("refused a message: " + std::string(why)); }),
+      send_limit_(send_limit) {}
 
 void HostRelay::feed(std::string_view bytes) {
     frames_.feed(bytes);
@@ -36,7 +37,7 @@ void HostRelay::forward(std::string_view message) {
                 return;
             }
         }
-        if (send_all(program_.get(), line)) {
+        if (send_all(program_.get(), line, send_limit_)) {
             return;
         }
         program_.reset();

@@ -7,7 +7,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,21 +22,53 @@
 namespace pondrik {
 namespace {
 
-// More hosts than this at once means something other than browsers is connecting.
-constexpr std::size_t kMaxConnections = 16;
+// A browser starts one host per profile that runs the extension; more connections than this
+// from one process are not a browser's.
+constexpr std::size_t kMaxConnectionsPerPeer = 4;
+// All peers together, which bounds the listener's descriptors.
+constexpr std::size_t kMaxConnections = 128;
+// The reports one connection may send: the extension reports each change and a heartbeat, a
+// burst of a few while a page loads. A connection over its budget is not read until it has
+// earned a report again, so that a sender in a loop costs little and delays nobody else.
+constexpr double kReportsPerSecond = 10;
+constexpr double kReportBurst = 20;
+// Read from a connection at a time, so that each connection gets its turn every round.
+constexpr std::size_t kReadPiece = 4096;
+
+using Clock = std::chrono::steady_clock;
 
 struct Connection {
     UniqueFd fd;
     TabReports::Source source = 0;
+    std::int64_t peer = 0;  // the connecting process
     std::string pending;
+    double budget = kReportBurst;
+    Clock::time_point counted_at = Clock::now();
+
+    void earn(Clock::time_point now) {
+        const std::chrono::duration<double> elapsed = now - counted_at;
+        budget = std::min(kReportBurst, budget + elapsed.count() * kReportsPerSecond);
+        counted_at = now;
+    }
+    // When the connection has earned its next report.
+    Clock::time_point rested_at() const {
+        return counted_at + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>((1 - budget) / kReportsPerSecond));
+    }
+    bool has_line() const { return pending.find('\n') != std::string::npos; }
 };
 
 Error os_error(const std::string& what) {
     return Error{what + ": " + std::strerror(errno) + " (os error " + std::to_string(errno) + ")"};
 }
 
-// Why a connecting peer may not report, or empty when it may; its browser's process otherwise.
-std::optional<std::int64_t> admitted_browser(int fd, uid_t owner) {
+struct Peer {
+    std::int64_t pid = 0;
+    std::int64_t browser = 0;  // the process that started it
+};
+
+// The connecting process and its browser, or none when it may not report.
+std::optional<Peer> admitted_peer(int fd, uid_t owner) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
@@ -46,7 +80,11 @@ std::optional<std::int64_t> admitted_browser(int fd, uid_t owner) {
                      static_cast<unsigned>(credentials.uid));
         return std::nullopt;
     }
-    return parent_process(credentials.pid);
+    const std::optional<std::int64_t> browser = parent_process(credentials.pid);
+    if (!browser) {
+        return std::nullopt;
+    }
+    return Peer{credentials.pid, *browser};
 }
 
 }  // namespace
@@ -152,12 +190,41 @@ void TabReportListener::serve() {
         reports_->close_source(connections[i].source);
         connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
     };
-    for (;;) {
-        std::vector<pollfd> watched{{wake_read_.get(), POLLIN, 0}, {listening_.get(), POLLIN, 0}};
-        for (const Connection& c : connections) {
-            watched.push_back({c.fd.get(), POLLIN, 0});
+    // Reads the complete lines of connection `i` that its budget allows.
+    const auto take_lines = [&](Connection& c, Clock::time_point now) {
+        c.earn(now);
+        std::size_t line_end;
+        while (c.budget >= 1 && (line_end = c.pending.find('\n')) != std::string::npos) {
+            c.budget -= 1;
+            Result<TabReport> report =
+                read_tab_report(std::string_view(c.pending).substr(0, line_end));
+            if (report) {
+                reports_->report(c.source, std::move(*report));
+            }
+            c.pending.erase(0, line_end + 1);
         }
-        if (::poll(watched.data(), watched.size(), -1) < 0) {
+    };
+    for (;;) {
+        auto now = Clock::now();
+        // A connection with a whole line left waits for its budget, unread, and the listener
+        // wakes when the first of them has earned it.
+        std::optional<Clock::time_point> wake_at;
+        std::vector<pollfd> watched{{wake_read_.get(), POLLIN, 0}, {listening_.get(), POLLIN, 0}};
+        for (Connection& c : connections) {
+            c.earn(now);
+            const bool resting = c.has_line();
+            if (resting) {
+                const Clock::time_point at = c.budget >= 1 ? now : c.rested_at();
+                wake_at = wake_at ? std::min(*wake_at, at) : at;
+            }
+            watched.push_back({resting ? -1 : c.fd.get(), POLLIN, 0});
+        }
+        int timeout = -1;
+        if (wake_at) {
+            timeout = static_cast<int>(std::max<std::int64_t>(
+                0, std::chrono::ceil<std::chrono::milliseconds>(*wake_at - now).count()));
+        }
+        if (::poll(watched.data(), watched.size(), timeout) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -167,32 +234,24 @@ void TabReportListener::serve() {
         if (watched[0].revents != 0) {
             break;
         }
+        now = Clock::now();
         // Connections first, from the back, so that the indexes of those not yet looked at hold.
         for (std::size_t i = connections.size(); i-- > 0;) {
-            if (watched[i + 2].revents == 0) {
-                continue;
-            }
-            char buffer[4096];
-            const ssize_t got = ::recv(connections[i].fd.get(), buffer, sizeof buffer, 0);
-            if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-                continue;
-            }
-            if (got <= 0) {
-                drop(i);
-                continue;
-            }
-            std::string& pending = connections[i].pending;
-            pending.append(buffer, static_cast<std::size_t>(got));
-            std::size_t line_end;
-            while ((line_end = pending.find('\n')) != std::string::npos) {
-                Result<TabReport> report =
-                    read_tab_report(std::string_view(pending).substr(0, line_end));
-                if (report) {
-                    reports_->report(connections[i].source, std::move(*report));
+            Connection& c = connections[i];
+            if (watched[i + 2].revents != 0) {
+                char buffer[kReadPiece];
+                const ssize_t got = ::recv(c.fd.get(), buffer, sizeof buffer, 0);
+                if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+                    continue;
                 }
-                pending.erase(0, line_end + 1);
+                if (got <= 0) {
+                    drop(i);
+                    continue;
+                }
+                c.pending.append(buffer, static_cast<std::size_t>(got));
             }
-            if (pending.size() > kMaxTabReportBytes) {
+            take_lines(c, now);
+            if (!c.has_line() && c.pending.size() > kMaxTabReportBytes) {
                 drop(i);
             }
         }
@@ -202,10 +261,18 @@ void TabReportListener::serve() {
             if (!peer.ok() || connections.size() >= kMaxConnections) {
                 continue;
             }
-            if (std::optional<std::int64_t> browser = admitted_browser(peer.get(), owner_)) {
-                connections.push_back(
-                    Connection{std::move(peer), reports_->open_source(*browser), std::string()});
+            const std::optional<Peer> admitted = admitted_peer(peer.get(), owner_);
+            if (!admitted ||
+                std::count_if(connections.begin(), connections.end(), [&](const Connection& c) {
+                    return c.peer == admitted->pid;
+                }) >= static_cast<std::ptrdiff_t>(kMaxConnectionsPerPeer)) {
+                continue;
             }
+            Connection added;
+            added.fd = std::move(peer);
+            added.source = reports_->open_source(admitted->browser);
+            added.peer = admitted->pid;
+            connections.push_back(std::move(added));
         }
     }
     for (std::size_t i = connections.size(); i-- > 0;) {

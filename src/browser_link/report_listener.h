@@ -15,8 +15,10 @@ namespace pondrik {
 
 // The program's end of the browser host's socket: accepts the hosts' connections, reads one
 // report per line and keeps each in `reports` under the browser process that started the host
-// (the connecting process's parent). Connections of another user are refused at once; a line
-// that is no well-formed report is skipped; a line longer than any report ends its connection.
+// (the connecting process's parent). Connections of another user are refused at once, and so are
+// those of a process that holds a few already; a line that is no well-formed report is skipped; a
+// line longer than any report ends its connection. Each connection is read at most at the pace
+// of a browser's reports, in turn with the others, so that one sending in a loop delays nobody.
 class TabReportListener {
 public:
     // Listens at `path`, owner-only. A socket file left by an earlier run is replaced; any other

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -17,7 +18,12 @@ std::optional<std::filesystem::path> tab_report_socket_path();
 // Host side: a connected stream socket, or a closed descriptor when nobody listens there.
 UniqueFd connect_tab_report_socket(const std::filesystem::path& path);
 
-// Writes all of `bytes` to a connected socket without raising SIGPIPE; false on any failure.
-bool send_all(int fd, std::string_view bytes);
+// How long the host waits for the program to take a report: a program that stopped reading must
+// not stop the host from reading the browser, or from noticing that the browser went.
+inline constexpr std::chrono::milliseconds kReportSendLimit{1000};
+
+// Writes all of `bytes` to a connected socket without raising SIGPIPE; false on any failure and
+// when the peer has not taken them all within `limit`.
+bool send_all(int fd, std::string_view bytes, std::chrono::milliseconds limit = kReportSendLimit);
 
 }  // namespace pondrik

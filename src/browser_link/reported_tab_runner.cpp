@@ -3,6 +3,19 @@
 #include "activity/frontmost.h"
 
 namespace pondrik {
+namespace {
+
+// A report's text on one line of the answer: the answer's lines are its structure.
+std::string on_one_line(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+}  // namespace
 
 ReportedTabRunner::ReportedTabRunner(std::shared_ptr<TabReports> reports,
                                      std::chrono::milliseconds limit)
@@ -19,7 +32,10 @@ std::optional<std::string> ReportedTabRunner::run_query(const BrowserQuery& quer
     if (!tab) {
         return std::nullopt;
     }
-    return tab->url + "\n" + tab->title + "\n";
+    // An address with a line break is no address a browser shows.
+    const std::string url =
+        tab->url.find_first_of("\r\n") == std::string::npos ? tab->url : std::string();
+    return url + "\n" + on_one_line(tab->title) + "\n";
 }
 
 }  // namespace pondrik

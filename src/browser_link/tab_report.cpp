@@ -1,9 +1,9 @@
 #include "browser_link/tab_report.h"
 
+#include "json/escapes.h"
 #include "text/utf8.h"
 
 namespace pondrik {
-
 Result<TabReport> read_tab_report(std::string_view text) {
     if (text.size() > kMaxTabReportBytes) {
         return Error{"report too large"};
@@ -17,7 +17,7 @@ Result<TabReport> read_tab_report(std::string_view text) {
     if (first == std::string_view::npos || text[first] != '{') {
         return Error{"report is not a JSON object"};
     }
-    return json::read_text<TabReport>(text);
+    return json::read_text<TabReport>(json::repair_lone_surrogates(text));
 }
 
 std::string tab_report_line(const TabReport& report) {

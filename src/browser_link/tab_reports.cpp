@@ -1,5 +1,7 @@
 #include "browser_link/tab_reports.h"
 
+#include <algorithm>
+
 namespace pondrik {
 
 TabReports::TabReports(Clock clock) : clock_(std::move(clock)) {}
@@ -60,6 +62,10 @@ std::optional<TabReport> TabReports::front_tab(std::int64_t browser_pid, const A
         return tab;
     }
     // The window's title can change a moment before the extension reports the change.
+    if (!tab->focused) {
+        wait = std::min(
+            wait, std::chrono::duration_cast<std::chrono::milliseconds>(kFocusElsewhereGrace));
+    }
     reported_.wait_for(lock, wait, [&] {
         tab = pick(browser_pid);
         return !tab || accept(*tab);

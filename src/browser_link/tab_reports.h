@@ -17,6 +17,10 @@ namespace pondrik {
 inline constexpr std::chrono::seconds kTabReportHeartbeat{5};
 inline constexpr std::chrono::seconds kTabReportFreshFor =
     kTabReportHeartbeat + std::chrono::seconds(10);
+// How long a browser whose extension said that the focus left every window it sees (an incognito
+// window, where it does not run, or another program) is given to report a window of its own: the
+// window manager and the browser tell of one focus change in either order.
+inline constexpr std::chrono::milliseconds kFocusElsewhereGrace{300};
 // How recently an extension must have reported for browser access to count as granted.
 inline constexpr std::chrono::minutes kBrowserAccessWindow{5};
 
@@ -40,8 +44,9 @@ public:
     // The front tab of the browser running as `browser_pid`: the freshest report of a window
     // that holds the focus, else the freshest report. When that report fails `accept` (the
     // browser has not told of its latest change yet), waits up to `wait` for one that passes,
-    // then answers the last report all the same. None at once when no connection of that
-    // browser has a fresh report.
+    // then answers the last report all the same; when the report says no window it sees holds
+    // the focus, the window in front is one it cannot report, and the wait is only
+    // kFocusElsewhereGrace. None at once when no connection of that browser has a fresh report.
     std::optional<TabReport> front_tab(std::int64_t browser_pid, const Accept& accept,
                                        std::chrono::milliseconds wait);
 

@@ -56,6 +56,9 @@ void open_automation_settings(const BrowserLink& browser) {
 PermissionStatus get_permission_status(const BrowserLink& browser) {
     PermissionStatus status;
     status.accessibility = is_accessibility_trusted();
+    // The pages look while the user sets a browser up: a browser run for the first time since
+    // start finds the host by the time its extension is loaded.
+    register_browser_host_for_user(browser);
     status.automation = is_automation_granted(*browser.reports);
     return status;
 }

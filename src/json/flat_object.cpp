@@ -1,5 +1,6 @@
 #include "json/flat_object.h"
 
+#include "json/escapes.h"
 #include "json/plain_word.h"
 
 #include <charconv>
@@ -12,36 +13,6 @@ namespace {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The four hex digits at `p` (which must hold four bytes), or -1.
-int hex4(const char* p) {
-    int value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int d = hex_digit(p[i]);
-        if (d < 0) {
-            return -1;
-        }
-        value = value * 16 + d;
-    }
-    return value;
-}
-
-bool is_high_surrogate(int u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool is_low_surrogate(int u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
 }
 
 void append_utf8(std::string& out, std::uint32_t cp) {

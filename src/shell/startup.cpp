@@ -157,11 +157,11 @@ ErrorText setup_app(ShellApp& app, std::shared_ptr<ActivityMonitor> monitor) {
     auto browser = std::make_shared<BrowserLink>();
     browser->setup_page = browser_setup_page(app.resource_dir);
     app.state.manage(browser);
-    const std::vector<std::string> command_line = own_command_line();
-    start_browser_link(
-        *browser, command_line.empty()
-                      ? std::filesystem::path()
-                      : std::filesystem::path(command_line[0]).parent_path() / kBrowserHostProgram);
+    if (const std::vector<std::string> command_line = own_command_line(); !command_line.empty()) {
+        browser->host_program =
+            std::filesystem::path(command_line[0]).parent_path() / kBrowserHostProgram;
+    }
+    start_browser_link(*browser);
 
     // One reading of the desktop's applications serves the sampling thread and the pages.
     std::shared_ptr<DesktopEntries> applications = DesktopEntries::shared();

@@ -57,6 +57,47 @@ TEST(HostManifests, WrittenOnlyIntoTheFoldersOfBrowsersThatExist) {
     EXPECT_NE(read_file_text(written[0]).find("/usr/local/bin/"), std::string::npos);
 }
 
+TEST(HostManifests, AnInstalledBrowserIsReadyBeforeItsFirstRun) {
+    testing::TempDir dir("installed");
+    const auto& root = dir.path();
+    // A fresh home: not even the configuration folder exists yet.
+    const std::filesystem::path config = root / "home/.config";
+    BrowserInstallDirs installed{{root / "bin", root / "usr/bin"}, {root / "applications"}};
+    std::filesystem::create_directories(root / "bin");
+    std::filesystem::create_directories(root / "usr/bin");
+    std::filesystem::create_directories(root / "applications");
+    const auto program = [&](const std::filesystem::path& path, bool executable) {
+        testing::write_file_text(path, "#!/bin/sh\n");
+        ::chmod(path.c_str(), executable ? 0755 : 0644);
+    };
+    program(root / "usr/bin/chromium", true);
+    program(root / "bin/google-chrome", false);  // not a program anyone can run
+    testing::write_file_text(root / "applications/brave-browser.desktop", "[Desktop Entry]\n");
+    const std::filesystem::path host = "/opt/pondrik/bin/pondrik-browser-host";
+
+    const auto first = register_browser_host(config, host, installed);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], config / "chromium/NativeMessagingHosts/com.brightfen.pondrik.json");
+    EXPECT_EQ(
+        first[1],
+        config / "BraveSoftware/Brave-Browser/NativeMessagingHosts/com.brightfen.pondrik.json");
+    EXPECT_EQ(read_file_text(first[0]), host_manifest_text(host));
+    EXPECT_FALSE(std::filesystem::exists(config / "google-chrome"));
+    for (const char* made : {"", "chromium", "BraveSoftware", "BraveSoftware/Brave-Browser"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((config / made).c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 0777, 0700u)
+            << made << ": the user's alone, as a browser makes it";
+    }
+
+    // A browser the program could not find (run from elsewhere, with a folder of its own made on
+    // its first start): registered the next time browser access is looked at.
+    std::filesystem::create_directories(config / "vivaldi");
+    const auto again = register_browser_host(config, host, installed);
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again.back(), config / "vivaldi/NativeMessagingHosts/com.brightfen.pondrik.json");
+}
+
 TEST(HostManifests, TheAllowedExtensionIsTheOneTheManifestKeyNames) {
     // A browser derives an unpacked extension's id from the public key in its manifest: the
     // first 128 bits of the key's SHA-256, each half byte written as a letter from a to p.

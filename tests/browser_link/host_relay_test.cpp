@@ -5,15 +5,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser_link/host_relay.h"
 #include "browser_link/native_frames.h"
 #include "browser_link/tab_report.h"
+#include "json/escapes.h"
 
 namespace pondrik {
 namespace {
@@ -91,13 +94,13 @@ protected:
         program_end_ = UniqueFd(pair[1]);
     }
 
-    HostRelay& relay() {
+    HostRelay& relay(std::chrono::milliseconds send_limit = kReportSendLimit) {
         return relay_.emplace(
             [this] {
                 ++connects_;
                 return std::move(relay_end_);
             },
-            [this](std::string_view line) { log_.emplace_back(line); });
+            [this](std::string_view line) { log_.emplace_back(line); }, send_limit);
     }
 
     // Everything the program end received, once the relay's end is closed.
@@ -136,8 +139,6 @@ TEST_F(RelayTest, OnlyWellFormedReportsReachTheProgram) {
          R"({"url": "https://a.example/", "url": "https://b.example/", "title": "A", "focused": true})"},
         {"invalid UTF-8",
          "{\"url\": \"https://a.example/\", \"title\": \"\xC3\x28\", \"focused\": true}"},
-        {"a lone surrogate escape",
-         R"({"url": "https://a.example/", "title": "\ud800", "focused": true})"},
         {"too long", "{\"url\": \"https://a.example/" + std::string(kMaxTabReportBytes, 'a') +
                          "\", \"title\": \"A\", \"focused\": true}"},
     };
@@ -188,6 +189,60 @@ TEST_F(RelayTest, TheRelayEndsWhenTheBrowserClosesItsInput) {
     EXPECT_EQ(relay_until_closed(read_end.get(), relay()), 0);
     relay_.reset();
     EXPECT_EQ(received(), "{\"url\":\"https://a.example/\",\"title\":\"A\",\"focused\":false}\n");
+}
+
+TEST(LoneSurrogates, RepairedInsideStringsOnly) {
+    struct Case {
+        std::string text;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        // Half an emoji at the end of a cut title, and alone in the middle.
+        {R"({"title": "aa\ud83d"})", R"({"title": "aa\ufffd"})"},
+        {R"({"title": "\ud83dx\ude00"})", R"({"title": "\ufffdx\ufffd"})"},
+        // Two high halves: the first has no partner; a whole pair stays, in either letter case.
+        {R"({"t": "\ud83d\ud83d\ude00"})", R"({"t": "\ufffd\ud83d\ude00"})"},
+        {R"({"t": "\uD83D\uDE00 ok"})", R"({"t": "\uD83D\uDE00 ok"})"},
+        // An escaped backslash before "ud83d" is no escape of a unit.
+        {R"({"t": "\\ud83d"})", R"({"t": "\\ud83d"})"},
+        {R"({"t": "\"\ud800\""})", R"({"t": "\"\ufffd\""})"},
+        // A half escape at the very end stays for the parser to refuse.
+        {R"({"t": "\ud8)", R"({"t": "\ud8)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(json::repair_lone_surrogates(c.text), c.repaired) << c.text;
+    }
+}
+
+TEST_F(RelayTest, ATitleCutInsideAnEmojiStillReportsItsAddress) {
+    HostRelay& host = relay();
+    host.feed(frame(R"({"url": "https://github.com/x", "title": "aa\ud83d", "focused": true})"));
+    relay_.reset();
+    EXPECT_EQ(received(),
+              "{\"url\":\"https://github.com/x\",\"title\":\"aa\uFFFD\",\"focused\":true}\n");
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(RelayTest, AProgramThatStopsReadingDoesNotStopTheHost) {
+    // Far more than the socket's buffer holds, and the program end never reads.
+    HostRelay& host = relay(std::chrono::milliseconds(50));
+    const std::string report = frame(R"({"url": "https://a.example/)" + std::string(60000, 'a') +
+                                     R"(", "title": "A", "focused": true})");
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    UniqueFd read_end(pipe_fds[0]);
+    std::thread browser([&, write_end = UniqueFd(pipe_fds[1])] {
+        for (int i = 0; i < 100; ++i) {
+            if (::write(write_end.get(), report.data(), report.size()) !=
+                static_cast<ssize_t>(report.size())) {
+                break;
+            }
+        }
+        // Closing the input ends the host, which kept reading all along.
+    });
+    EXPECT_EQ(relay_until_closed(read_end.get(), host), 0);
+    browser.join();
+    EXPECT_GT(connects_, 1) << "the stalled connection was given up";
 }
 
 }  // namespace

@@ -6,20 +6,26 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../support/temp_dir.h"
 #include "activity/frontmost.h"
 #include "browser_link/report_listener.h"
 #include "browser_link/report_socket.h"
 #include "browser_link/reported_tab_runner.h"
+#include "browser_link/tab_report.h"
 #include "browser_link/tab_reports.h"
 
 namespace pondrik {
@@ -113,6 +119,67 @@ TEST_F(ReportsTest, TheRunnerAnswersTwoLinesAndWaitsForTheReportOfANewTitle) {
     EXPECT_EQ(address_from_browser_answer(*answer, query.window_title), std::nullopt);
 }
 
+TEST_F(ReportsTest, AnEmptyOrBrokenAddressIsNoAddressAndNeverTheTitle) {
+    struct Case {
+        const char* what;
+        TabReport tab;
+        std::string window_title;
+        std::optional<std::string> address;
+    };
+    const Case cases[] = {
+        {"a new tab before its page commits", {"", "New Tab", true}, "New Tab - Chromium", {}},
+        {"a title that reads as an address",
+         {"", "https://github.com/x", true},
+         "https://github.com/x - Chromium",
+         {}},
+        {"a line break in the address",
+         {"https://a.example/\nhttps://github.com/x", "A", true},
+         "A - Chromium",
+         {}},
+        {"line breaks in the title",
+         {"https://a.example/", "A\nhttps://github.com/x\r\n", true},
+         "A https://github.com/x - Chromium",
+         "https://a.example/"},
+        {"the new-tab page",
+         {"chrome://newtab/", "New Tab", true},
+         "New Tab - Chromium",
+         "chrome://newtab/"},
+    };
+    const auto source = reports_->open_source(kChromium);
+    ReportedTabRunner runner(reports_, 0ms);
+    for (const Case& c : cases) {
+        reports_->report(source, c.tab);
+        const BrowserQuery query{"", kChromium, c.window_title};
+        const std::optional<std::string> answer = runner.run_query(query);
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(std::count(answer->begin(), answer->end(), '\n'), 2) << c.what;
+        EXPECT_EQ(address_from_browser_answer(*answer, query.window_title), c.address) << c.what;
+    }
+}
+
+TEST_F(ReportsTest, AWindowTheExtensionCannotSeeIsJudgedWithoutTheReportWait) {
+    const auto source = reports_->open_source(kChromium);
+    // The focus went to an incognito window; the extension reports its last window unfocused.
+    reports_->report(source, {"https://github.com/x", "x - repo", false});
+    ReportedTabRunner runner(reports_, 60s);
+    const BrowserQuery query{"", kChromium, "Private page - Chromium"};
+    const auto started = std::chrono::steady_clock::now();
+    const auto answer = runner.run_query(query);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "not the whole report wait";
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(address_from_browser_answer(*answer, query.window_title), std::nullopt);
+
+    // Back in a window of its own, the report that follows the window manager's is still taken.
+    std::thread late([&] {
+        std::this_thread::sleep_for(20ms);
+        reports_->report(source, {"https://www.youtube.com/", "Home - YouTube", true});
+    });
+    const BrowserQuery back{"", kChromium, "Home - YouTube - Chromium"};
+    EXPECT_EQ(address_from_browser_answer(runner.run_query(back).value_or(""), back.window_title),
+              "https://www.youtube.com/");
+    late.join();
+}
+
 TEST_F(ReportsTest, TheFrontmostReaderGetsTheAddressOfTheBrowserInFront) {
     struct Windows : FrontWindowReader {
         std::optional<FrontWindow> front_window() override {
@@ -156,6 +223,19 @@ protected:
     std::optional<TabReport> front_tab(std::chrono::milliseconds wait = 3s) {
         return reports_->front_tab(
             ::getppid(), [](const TabReport& tab) { return tab.title == "last"; }, wait);
+    }
+
+    // Whether the front tab of `browser` comes to show `url` within a few seconds.
+    bool comes_to_show(std::int64_t browser, const std::string& url) {
+        for (int i = 0; i < 250; ++i) {
+            const auto tab = reports_->front_tab(
+                browser, [](const TabReport&) { return true; }, 0ms);
+            if (tab && tab->url == url) {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
     }
 
     // Whether the listener closed `fd` within a few seconds (end of stream, or a reset when it
@@ -202,6 +282,70 @@ TEST_F(ListenerTest, ALineLongerThanAnyReportEndsItsConnection) {
     ASSERT_TRUE(host.ok());
     (void)send_all(host.get(), std::string(kMaxTabReportBytes + 2, 'x'));
     EXPECT_TRUE(closed_by_listener(host.get()));
+}
+
+std::string report_line(std::string_view url, std::string_view title, bool focused) {
+    return tab_report_line(TabReport{std::string(url), std::string(title), focused}) + "\n";
+}
+
+TEST_F(ListenerTest, AFloodingConnectionDoesNotHoldUpTheReportsOfAnother) {
+    auto listener = listen();
+    ASSERT_TRUE(listener);
+    UniqueFd host = connect_tab_report_socket(socket_);
+    UniqueFd flood = connect_tab_report_socket(socket_);
+    ASSERT_TRUE(host.ok() && flood.ok());
+    std::atomic<bool> flooding = true;
+    std::thread flooder([&] {
+        const std::string lines = [] {
+            std::string many;
+            for (int i = 0; i < 100; ++i) {
+                many += report_line("https://www.reddit.com/", "flood", false);
+            }
+            return many;
+        }();
+        while (flooding && send_all(flood.get(), lines, 100ms)) {
+        }
+    });
+    // The real host reports its tab changes while the other connection sends without pause.
+    for (int i = 0; i < 5; ++i) {
+        const std::string url = "https://github.com/" + std::to_string(i);
+        ASSERT_TRUE(send_all(host.get(), report_line(url, "last", true)));
+        EXPECT_TRUE(comes_to_show(::getppid(), url)) << "report " << i;
+    }
+    flooding = false;
+    flooder.join();
+}
+
+TEST_F(ListenerTest, OneProcessHoldsOnlyAFewConnectionsAndOthersStillGetIn) {
+    auto listener = listen();
+    ASSERT_TRUE(listener);
+    std::vector<UniqueFd> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(connect_tab_report_socket(socket_));
+        ASSERT_TRUE(idle.back().ok());
+    }
+    UniqueFd surplus = connect_tab_report_socket(socket_);
+    ASSERT_TRUE(surplus.ok());
+    EXPECT_TRUE(closed_by_listener(surplus.get()));
+
+    // Another process (a host the browser started) is served: its browser is this process.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        UniqueFd host = connect_tab_report_socket(socket_);
+        const bool sent =
+            host.ok() && send_all(host.get(), report_line("https://a.example/", "A", true));
+        // Stays connected until the parent has seen the report and ends it.
+        ::sleep(30);
+        ::_exit(sent ? 0 : 1);
+    }
+    const bool served = comes_to_show(::getpid(), "https://a.example/");
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(served);
+    // The first connections of this process are still served.
+    ASSERT_TRUE(send_all(idle[0].get(), report_line("https://b.example/", "B", true)));
+    EXPECT_TRUE(comes_to_show(::getppid(), "https://b.example/"));
 }
 
 TEST_F(ListenerTest, AnotherUsersConnectionIsRefused) {

@@ -157,8 +157,10 @@ TEST(AddressFromBrowserAnswer, Table) {
         {"https://a.example/", "Anything", "https://a.example/"},
         {"https://a.example/\nOther Tab\n", "A Title - Chrome", std::nullopt},
         {"https://a.example/\nOther Tab\n", std::nullopt, "https://a.example/"},
-        // The whole answer is trimmed before it is split.
-        {"\n\nA Title", "A Title", "A Title"},
+        // An empty address line is no address: the title below it never takes its place.
+        {"\n\nA Title", "A Title", std::nullopt},
+        {"\nNew Tab\n", "New Tab - Chromium", std::nullopt},
+        {" \r\nhttps://github.com/x\n", "https://github.com/x - Chromium", std::nullopt},
         {" \n \n", "A Title", std::nullopt},
         {"", std::nullopt, std::nullopt},
         {"https://a.example/\xff\nA", "A", std::nullopt},

@@ -112,7 +112,7 @@ TEST_F(PromptTest, FirefoxNoticeOnlyWhereOtherBrowsersGiveAddresses) {
 
 TEST(PermissionChecks, BrowserAccessIsGrantedWhileAnExtensionHasReportedLately) {
     auto now = std::chrono::steady_clock::time_point(std::chrono::hours(10));
-    BrowserLink link{std::make_shared<TabReports>([&now] { return now; }), {}};
+    BrowserLink link{std::make_shared<TabReports>([&now] { return now; }), {}, {}};
     EXPECT_FALSE(is_automation_granted(*link.reports));
     EXPECT_FALSE(prompt_for_browser_automation(link));
 

@@ -27,7 +27,7 @@ export const PERMISSION_ROWS = Object.freeze([
         key: "automation",
         name: "Browser access",
         explanation:
-            "So I can read tab URLs in Chrome, Chromium, Brave, Edge, Vivaldi, or Opera to tell coding-on-GitHub apart from doom-scrolling.",
+            "So I can read tab URLs in Chrome, Chromium, Brave, Edge, or Vivaldi to tell coding-on-GitHub apart from doom-scrolling.",
     },
 ]);
 
