@@ -49,11 +49,17 @@ function cutText(text, max) {
     return text.slice(0, end).replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, "\ufffd");
 }
 
+// The pages a browser shows in a new tab, under whatever address it serves them from: reported
+// as the new-tab address that the program knows.
+const NEW_TAB_PAGE = /^chrome:\/\/(newtab|new-tab-page|new-tab-page-third-party)([/?#]|$)/i;
+const NEW_TAB_URL = "chrome://newtab/";
+
 // The tab's address; a tab that has not committed its first page yet (a new tab, for a moment)
 // has only the address it is going to.
 function addressOf(tab) {
     const url = typeof tab.url === "string" && tab.url !== "" ? tab.url : tab.pendingUrl;
-    return typeof url === "string" ? cutText(url, MAX_URL) : "";
+    if (typeof url !== "string") return "";
+    return NEW_TAB_PAGE.test(url) ? NEW_TAB_URL : cutText(url, MAX_URL);
 }
 
 // The focused window's active tab. `focusLeft`: the browser said that none of the windows this

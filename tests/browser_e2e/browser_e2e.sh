@@ -29,10 +29,11 @@ source "$(dirname "$0")/../e2e/program_wait.sh"
 has_record() { cat "$data"/sessions/*.jsonl 2>/dev/null | grep -Eq "$1"; }
 page_got() { grep -q "\"$1\"" "$data/goal_state.json" 2>/dev/null; }
 
-# Private folders: the program's data, runtime and configuration folders; the browser's profile
-# is where the program registers its host for Chromium.
+# Private folders: the program's data, runtime and configuration folders. A new user: Chromium
+# has never run, so neither its profile nor the configuration folder exists; the program, started
+# first, registers its host for the installed browser before that first run.
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/chromium"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 data="$XDG_DATA_HOME/com.brightfen.pondrik"
 mkdir -p "$data"
@@ -52,8 +53,9 @@ wait_for 10 test -f "$manifest" || fail "no host manifest for Chromium"
 grep -q '"chrome-extension://lhfejnhhnoomilcpgihijjobbgbeeehe/"' "$manifest" || fail "manifest: $(cat "$manifest")"
 host=$(sed -n 's/.*"path": "\(.*\)",/\1/p' "$manifest")
 [ -x "$host" ] || fail "the manifest names no host program: $host"
+wait_for 10 page_got automation:needed || fail "browser access was not reported as needed at first"
 
-rules="MAP www.youtube.com 127.0.0.1:$port, MAP github.com 127.0.0.1:$port, MAP unknown-site.test 127.0.0.1:$port"
+rules="MAP www.youtube.com 127.0.0.1:$port, MAP github.com 127.0.0.1:$port, MAP unknown-site.test 127.0.0.1:$port, MAP other-site.test 127.0.0.1:$port"
 # open URL: the address in a new tab of the running browser (the first call starts it, and its
 # process is the browser's).
 open() {
@@ -68,6 +70,8 @@ open "https://www.youtube.com/watch?v=e2e"
 # The built-in site lists place the address's site (YouTube is social); the title alone would not.
 wait_for 60 has_record '"state":"social",[^}]*"browser_url":"https://www\.youtube\.com/watch\?v=e2e"' ||
     fail "no social record with the YouTube address"
+# The extension's reports turn browser access granted, without a restart of the program.
+wait_for 15 page_got automation:granted || fail "browser access did not turn granted"
 
 # A code-hosting page in a new tab: coding. The probe page then adds the rule "github.com" ->
 # entertainment through set_config, and the next sample follows it.
@@ -77,6 +81,23 @@ wait_for 30 has_record '"state":"coding",[^}]*"browser_url":"https://github\.com
 wait_for 15 page_got rule-set || fail "the probe page did not add its site rule"
 wait_for 15 has_record '"state":"entertainment",[^}]*"browser_url":"https://github\.com/pondrik/pet"' ||
     fail "the site rule did not change the next sample"
+
+# A new tab is the new-tab address, never its title. Its record comes when the state held over
+# from the page before (15 s) gives way.
+open "chrome://newtab/"
+wait_for 40 has_record '"browser_url":"chrome://newtab/"' || fail "no record with the new-tab address"
+
+# A page whose address grows past 8 KiB and whose title reads as a code-hosting address: its own
+# address, cut, and the state of an unknown site.
+open "https://other-site.test/long"
+wait_for 30 has_record '"state":"browsing",[^}]*"browser_url":"https://other-site\.test/long\?x{8000,}"' ||
+    fail "no browsing record with the long address"
+
+# A title cut by the extension inside an emoji: the tab still has its address.
+open "https://other-site.test/emoji"
+wait_for 30 has_record '"browser_url":"https://other-site\.test/emoji"' || fail "no record with the emoji page's address"
+has_record '"browser_url":"(New Tab|https://github\.com/attacker)' && fail "a title was recorded as an address"
+grep -q 'refused a message' "$tmp/browser-err" && fail "the host refused a report"
 
 # A site no rule and no list knows, in front for 90 passes of about 2 s: the classify-site offer.
 open "https://unknown-site.test/"

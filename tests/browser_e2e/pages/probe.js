@@ -1,6 +1,6 @@
-// The pet page of the browser probe: notes the pet's states and the classify-site offers in the
-// goal state file (through the real command), where the end-to-end test reads them, and adds a
-// site rule through set_config the first time the pet codes.
+// The pet page of the browser probe: notes the pet's states, the classify-site offers and whether
+// browser access is granted in the goal state file (through the real command), where the
+// end-to-end test reads them, and adds a site rule through set_config the first time the pet codes.
 import * as platform from "./platform.js";
 
 const received = [];
@@ -23,6 +23,17 @@ async function addRule() {
     await note("rule-set");
 }
 
+// Browser access as the onboarding row sees it, looked at every two seconds like that row does.
+let access = null;
+async function checkAccess() {
+    const status = await platform.invoke("get_permission_status");
+    const now = status.automation === true ? "granted" : "needed";
+    if (now !== access) {
+        access = now;
+        await note("automation:" + now);
+    }
+}
+
 Promise.all([
     platform.listen("animation-state-changed", (event) => {
         const state = event.payload.state;
@@ -33,4 +44,8 @@ Promise.all([
         }
     }),
     platform.listen("classify-site", (event) => note("classify:" + event.payload.domain)),
-]).then(() => note("ready"));
+]).then(async () => {
+    await checkAccess().catch((e) => note("access failed: " + e));
+    setInterval(() => checkAccess().catch((e) => note("access failed: " + e)), 2000);
+    await note("ready");
+});
