@@ -32,7 +32,11 @@ install_deps() {
 # package); the program and its build use the system's.
 use_test_node() {
     (cd tools/test-node && npm ci --no-audit --no-fund --loglevel=error)
-    export PATH="$root/tools/test-node/node_modules/.bin:$PATH"
+    # npm links no command named "node" into .bin on every version: take the package's own folder.
+    local bin
+    bin=$(echo "$root"/tools/test-node/node_modules/node-linux-*/bin)
+    [ -x "$bin/node" ] || { echo "no Node.js for the page tests in tools/test-node" >&2; exit 1; }
+    export PATH="$bin:$PATH"
     echo "page tests run on Node.js $(node --version)"
 }
 
