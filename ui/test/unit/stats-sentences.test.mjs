@@ -107,8 +107,8 @@ test("distraction patterns", async (t) => {
         }, "en-US");
         assert.ok(html.startsWith('<div class="stats-insights"><div class="stats-insight-line"><span class="pk-takeaway-pet">🐊</span> You drift &lt;after&gt; lunch.</div></div>'));
         assert.equal((html.match(/pk-topapps-row/g) ?? []).length, 5);
-        assert.ok(html.includes('Video &lt;site&gt; <span style="opacity:0.55">3/7d · 2 PM</span>'));
-        assert.ok(html.includes('b <span style="opacity:0.55">1/7d · 12 AM</span>'));
+        assert.ok(html.includes('<div class="pk-topapps-name" title="Video &lt;site&gt;"><span class="pk-topapps-label">Video &lt;site&gt;</span> <span style="opacity:0.55;flex:none">3/7d · 2 PM</span>'));
+        assert.ok(html.includes('<span class="pk-topapps-label">b</span> <span style="opacity:0.55;flex:none">1/7d · 12 AM</span>'));
         assert.deepEqual([...html.matchAll(/width:(\d+)%/g)].map((m) => Number(m[1])), [100, 3, 50, 25, 13]);
         assert.ok(html.includes('<div class="pk-topapps-time">1h 0m</div>'));
         assert.ok(html.includes('<div class="stats-insight-line pk-distract-today">Today: 25m so far — mostly News &amp; co.</div>'));
