@@ -11,7 +11,7 @@ import { ClipPlayer } from "./clip-player.js";
 import { PetRenderer } from "./canvas-renderer.js";
 import { invoke } from "./platform.js";
 import { baseState, isFlowState, isTimedState, sameBase } from "./pet-states.js";
-import { BREAK_CLIPS, INTENT_PROMPT_SECS, POMODORO_SECS, pomodoroCycle } from "./pomodoro-cycle.js";
+import { BREAK_CLIPS, pomodoroCycle } from "./pomodoro-cycle.js";
 import { sessionSnapshot } from "./session-snapshot.js";
 
 export { baseState, isFlowState, isTimedState, sameBase };
@@ -110,6 +110,7 @@ function browserHost() {
         clearTimer: (id) => clearTimeout(id),
         random: Math.random,
         pageHidden: () => document.hidden,
+        onVisibilityChange: (fn) => document.addEventListener("visibilitychange", fn),
     };
 }
 
@@ -119,7 +120,7 @@ export class PetController {
      * @param {object} [options] `persistSession` (default false); `renderer` and `video` (the
      *   clip player), made here when not given; for tests, any member of the host: `invoke`,
      *   `now`, `wallNow`, `requestFrame`, `cancelFrame`, `setTimer`, `clearTimer`, `random`,
-     *   `pageHidden`.
+     *   `pageHidden`, `onVisibilityChange`.
      */
     constructor(canvas, options = {}) {
         const { persistSession = false, renderer, video, ...hostOverrides } = options;
@@ -213,6 +214,7 @@ export class PetController {
         this.video.preloadIntro();
         // A clip taking over from another shows its pictures at once.
         this.video.onSwitch = () => this.wake();
+        this.host.onVisibilityChange(() => this.onVisibilityChange());
     }
 
     // Sends a command without waiting for it; a failure only costs its result.
@@ -306,12 +308,37 @@ export class PetController {
     }
 
     turnAfter(ms) {
-        this.wakeTimer = this.host.setTimer(() => {
-            this.wakeTimer = null;
-            // A hidden window gets no animation frames: there the loop rests until it shows again.
-            if (this.host.pageHidden()) this.animFrameId = this.host.requestFrame((t) => this.frame(t));
-            else this.frame(this.host.now());
-        }, ms);
+        this.wakeTimer = this.host.setTimer(() => this.onWakeTimer(), ms);
+    }
+
+    onWakeTimer() {
+        this.wakeTimer = null;
+        if (this.host.pageHidden()) {
+            this.restHidden(this.host.now());
+            return;
+        }
+        // Shown again before the animation frame asked for while hidden came: one turn, not two.
+        if (this.animFrameId !== null) this.host.cancelFrame(this.animFrameId);
+        this.animFrameId = null;
+        this.frame(this.host.now());
+    }
+
+    // A loop waiting for an animation frame would wait until the window shows again.
+    onVisibilityChange() {
+        if (this.running && this.wakeTimer === null && this.host.pageHidden()) this.turnAfter(SETTLED_TICK_MS);
+    }
+
+    // A hidden window gets no animation frames and paints nothing: the first frame after it shows
+    // again paints. Meanwhile the pomodoro, the break and the intent prompt keep real time from
+    // timers, which go on in a hidden page.
+    restHidden(T) {
+        if (this.animFrameId === null) this.animFrameId = this.host.requestFrame((t) => this.frame(t));
+        try {
+            this.tickClocks(T);
+        } catch (e) {
+            console.error("[main] hidden pet's clocks failed:", e);
+        }
+        if (this.running) this.turnAfter(SETTLED_TICK_MS);
     }
 
     tick(T) {
@@ -356,15 +383,7 @@ export class PetController {
     }
 
     tickNormal(T) {
-        this.followLocalDay();
-        const timed = isTimedState(this.currentState);
-        const P = this.getPomodoroDurationSecs(T);
-        if (timed && P >= POMODORO_SECS) {
-            this.startBreak(T);
-            return;
-        }
-        if (!this.intentPromptShown && timed && P >= INTENT_PROMPT_SECS) this.fireIntentPrompt(T);
-        this.checkRecoveryWatch(T);
+        if (this.advanceCycle(T)) return;
         // A celebration restarts the clocks, so the reactions read them afresh.
         const S = this.getStateDurationSecs(T);
         const state = this.currentState;

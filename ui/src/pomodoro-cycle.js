@@ -88,17 +88,50 @@ export const pomodoroCycle = {
         this.readPomodoroCount();
     },
 
+    // The cycle's part of a turn, painted or not: answers whether a break began.
+    advanceCycle(T) {
+        this.followLocalDay();
+        const timed = isTimedState(this.currentState);
+        const P = this.getPomodoroDurationSecs(T);
+        if (timed && P >= POMODORO_SECS) {
+            this.startBreak(T);
+            return true;
+        }
+        if (!this.intentPromptShown && timed && P >= INTENT_PROMPT_SECS) this.fireIntentPrompt(T);
+        this.checkRecoveryWatch(T);
+        return false;
+    },
+
+    // The clocks of a turn that paints nothing (the window is hidden).
+    tickClocks(T) {
+        this.detectSleepWake(T);
+        if (this.isPaused || this.isDragging || this.introActive || this.timersFrozen) return;
+        if (this.isOnBreak) {
+            if (T >= this.breakEndTime()) this.endBreak(this.breakEndTime());
+            return;
+        }
+        this.advanceCycle(T);
+        this.maybePersistSession(T);
+    },
+
+    breakEndTime() {
+        return this.breakStartTime + BREAK_SECS * 1000;
+    },
+
+    // The pomodoro ends at its own end, however late a turn sees it (a hidden pet's timers may
+    // run late): it is recorded with its full length and the break starts there.
     startBreak(T) {
+        const end = T - Math.max(0, this.getPomodoroDurationSecs(T) - POMODORO_SECS) * 1000;
         this.isOnBreak = true;
         this.intentBubbleText = null;
         this.committedIntentText = null;
         this.clearRecoveryWatch();
         this.clearPersistedSession();
-        this.breakStartTime = T;
+        this.breakStartTime = end;
         this.preBreakState = this.currentState;
 
-        const durationSecs = Math.round(this.getPomodoroDurationSecs(T));
-        const startTs = new Date(this.host.wallNow() - durationSecs * 1000).toISOString();
+        const durationSecs = Math.round(this.getPomodoroDurationSecs(end));
+        const startTs = new Date(this.host.wallNow() - (T - end) - durationSecs * 1000).toISOString();
         this.currentPomodoroNumber = this.pomodoroCount + 1;
         this.callCommand("record_pomodoro", {
             startTs,
@@ -121,7 +154,7 @@ export const pomodoroCycle = {
         const secs = (T - this.breakStartTime) / 1000;
         const left = Math.max(0, BREAK_SECS - secs);
         if (left === 0) {
-            this.endBreak(T);
+            this.endBreak(this.breakEndTime());
             return;
         }
         const third = Math.min(Math.floor(secs / BREAK_THIRD_SECS), 2);

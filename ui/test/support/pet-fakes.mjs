@@ -105,7 +105,7 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
     const timers = new Map();
     let nextTimer = 1;
     let scheduled = null;
-    const view = { hidden: false };
+    const view = { hidden: false, listeners: [] };
     const renderer = new FakeRenderer();
     const ctl = new PetController(null, {
         persistSession,
@@ -136,6 +136,7 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
         clearTimer: (id) => timers.delete(id),
         random: () => 0,
         pageHidden: () => view.hidden,
+        onVisibilityChange: (fn) => view.listeners.push(fn),
     });
     // Let the pomodoro count arrive.
     await new Promise((resolve) => setImmediate(resolve));
@@ -179,6 +180,7 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
         // Hides or shows the page (its window).
         setHidden(hidden) {
             view.hidden = hidden;
+            for (const fn of view.listeners) fn();
         },
         // Whether the loop has asked to run: at the next animation frame, or from a timer due now.
         framePending: () => scheduled !== null || [...timers.values()].some((t) => t.at <= clock.perf),

@@ -168,6 +168,61 @@ test("pomodoro numbers start over after local midnight, above what the new day h
     }
 });
 
+test("a hidden pet keeps real time: its pomodoro, intent prompt and break end at their own instants", async (t) => {
+    const cases = [
+        // the hidden page's timers: on time, or held back by the browser (a hidden page's timers
+        // may be throttled) so that the turns come late
+        ["timers on time", 300, (rig, ms) => rig.advance(ms)],
+        ["timers late", 350, (rig, ms) => {
+            rig.idle(ms - 7000);
+            rig.step(7000);
+        }],
+    ];
+    for (const [name, promptSecs, pass] of cases) {
+        await t.test(name, async () => {
+            const rig = await makeRig();
+            const prompts = [];
+            rig.ctl.setIntentPromptCallback((...args) => prompts.push(args));
+            await rig.ctl.setState("coding");
+            rig.advance(100_000);
+            rig.setHidden(true);
+            const painted = rig.renderer.calls.length;
+
+            pass(rig, 250_000);
+            assert.deepEqual(prompts, [[1, promptSecs, "coding", "focus"]], "the intent prompt while hidden");
+            pass(rig, 1_150_000);
+            const [pomodoro] = rig.sent("record_pomodoro");
+            assert.equal(pomodoro?.durationSecs, 1500);
+            assert.equal(Date.parse(pomodoro.startTs), WALL_START);
+            assert.deepEqual(rig.sent("record_break_start"), [{ pomodoroNumber: 1, preBreakState: "coding" }]);
+            pass(rig, 300_000);
+            assert.deepEqual(rig.sent("record_break_end"), [{ pomodoroNumber: 1, durationSecs: 300 }]);
+            assert.equal(rig.ctl.isOnBreak, false);
+            assert.equal(rig.renderer.calls.length, painted, "nothing painted while hidden");
+
+            // Shown again: the next pomodoro has run since the break's end, and the pet paints at once.
+            rig.setHidden(false);
+            rig.step(16);
+            approx(rig.pomodoroSecs(), 0.016, "the next pomodoro's clock runs from the break's end");
+            assert.ok(rig.renderer.calls.length > painted, "painted on show");
+        });
+    }
+});
+
+test("a pet shown after a long hide catches up at once: the break ended where it was due", async () => {
+    const rig = await makeRig();
+    await rig.ctl.setState("coding");
+    rig.setHidden(true);
+    // No timer ran while hidden (a suspended page); the first frame on show sees it all.
+    rig.idle(1_500_000 + 400_000);
+    rig.setHidden(false);
+    rig.step(16);
+    rig.step(16);
+    assert.deepEqual(rig.sent("record_pomodoro").map((p) => [p.durationSecs, Date.parse(p.startTs)]), [[1500, WALL_START]]);
+    assert.deepEqual(rig.sent("record_break_end"), [{ pomodoroNumber: 1, durationSecs: 300 }]);
+    approx(rig.pomodoroSecs(), 100.032, "the next pomodoro counts from the break's end");
+});
+
 test("a pause ends the break early and records its real length", async () => {
     const rig = await makeRig({ mode: "monk" });
     await rig.ctl.setState("coding");
