@@ -23,11 +23,11 @@ UserConfig get_config(ConfigManager& config) {
     return config.get();
 }
 
-void set_config(ConfigManager& config, UserConfig new_config) {
-    config.update(std::move(new_config));
+Result<void> set_config(ConfigManager& config, UserConfig new_config) {
+    return config.update(std::move(new_config));
 }
 
-UserConfig reset_activities_to_defaults(ConfigManager& config) {
+Result<UserConfig> reset_activities_to_defaults(ConfigManager& config) {
     UserConfig updated = config.get();
     UserConfig defaults = UserConfig::defaults();
     updated.app_rules = std::move(defaults.app_rules);
@@ -36,7 +36,9 @@ UserConfig reset_activities_to_defaults(ConfigManager& config) {
     updated.tired_categories = std::move(defaults.tired_categories);
     updated.work_profile = std::move(defaults.work_profile);
     updated.custom_categories = std::move(defaults.custom_categories);
-    config.update(updated);
+    if (Result<void> saved = config.update(updated); !saved) {
+        return Error{saved.error()};
+    }
     return updated;
 }
 

@@ -18,9 +18,9 @@ Result<void> start_drag(const CallingWindow& window);
 
 UserConfig get_config(ConfigManager& config);
 // Replaces the whole configuration: members the page left out take their defaults.
-void set_config(ConfigManager& config, UserConfig new_config);
+Result<void> set_config(ConfigManager& config, UserConfig new_config);
 // Puts the rules, categories and profile back to their defaults and keeps the user's other
 // choices; answers the configuration as stored.
-UserConfig reset_activities_to_defaults(ConfigManager& config);
+Result<UserConfig> reset_activities_to_defaults(ConfigManager& config);
 
 }  // namespace pondrik

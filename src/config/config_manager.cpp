@@ -55,14 +55,17 @@ UserConfig ConfigManager::get() const {
     return config_;
 }
 
-void ConfigManager::update(UserConfig config) {
+Result<void> ConfigManager::update(UserConfig config) {
+    std::lock_guard save(save_mutex_);
     std::error_code ec;
     std::filesystem::create_directories(path_.parent_path(), ec);
     std::string text = write_user_config(config, json::Style::indented);
-    // Failures are not reported: the in-memory configuration stays authoritative.
-    (void)write_file_atomically(path_, text, before_rename_);
+    if (Result<void> written = write_file_atomically(path_, text, before_rename_); !written) {
+        return Error{"the settings could not be saved: " + written.error()};
+    }
     std::lock_guard lock(mutex_);
     config_ = std::move(config);
+    return {};
 }
 
 }  // namespace pondrik

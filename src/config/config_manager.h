@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "config/user_config.h"
+#include "result.h"
 
 namespace pondrik {
 
@@ -23,17 +24,19 @@ public:
     // A complete, independent copy of the current configuration.
     UserConfig get() const;
 
-    // Writes `config` to config.json (indented), then makes it current, even when the write
-    // failed: the in-memory configuration stays authoritative and the next successful update
-    // writes it whole. The file is replaced atomically, so a crash or failure mid-save leaves the
-    // previous file intact.
-    void update(UserConfig config);
+    // Writes `config` to config.json (indented) and makes it current. A write that fails is
+    // answered as an error and leaves the previous configuration current, as it leaves the
+    // previous file: what the program works by is always what the next start reads. The file
+    // is replaced atomically, so a crash mid-save leaves the previous file intact.
+    Result<void> update(UserConfig config);
 
     const std::filesystem::path& file_path() const { return path_; }
 
 private:
     std::filesystem::path path_;
     BeforeRename before_rename_;
+    // Held across a save, so that saves land in the file in the order they become current.
+    std::mutex save_mutex_;
     mutable std::mutex mutex_;
     UserConfig config_;
 };

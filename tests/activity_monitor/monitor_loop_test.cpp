@@ -54,7 +54,7 @@ protected:
     void configure(const std::function<void(UserConfig&)>& change) {
         UserConfig config = config_->get();
         change(config);
-        config_->update(config);
+        ASSERT_TRUE(config_->update(config));
     }
 
     std::vector<SessionRecord> records() const {

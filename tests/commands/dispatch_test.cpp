@@ -150,6 +150,29 @@ TEST(DispatchConfig, SetGetAndResetRoundTripTheFile) {
     EXPECT_EQ(read_user_config_text(read_file_text(config_file)).value(), UserConfig::defaults());
 }
 
+TEST(DispatchConfig, FailedSaveIsAnErrorAndTheStoredConfigurationStaysCurrent) {
+    Driver driver;
+    driver.run({R"({"cmd":"get_config"})"});
+    // A folder where the file goes: no write can replace it.
+    const auto config_file = driver.data_dir() / "config.json";
+    std::filesystem::create_directories(config_file / "held");
+    const std::string rule =
+        R"({"cmd":"set_config","args":{"newConfig":{"site_rules":[{"pattern":"news.example","category":"social"}]}}})";
+    Lines answers =
+        driver.run({rule, R"({"cmd":"get_config"})", R"({"cmd":"reset_activities_to_defaults"})"});
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0].rfind(R"({"err":"the settings could not be saved: )", 0), 0u)
+        << answers[0];
+    EXPECT_EQ(answers[1],
+              "{\"ok\":" + write_user_config(UserConfig::defaults(), json::Style::compact) + "}");
+    EXPECT_EQ(answers[2].rfind(R"({"err":)", 0), 0u) << answers[2];
+
+    std::filesystem::remove_all(config_file);
+    answers = driver.run({rule});
+    EXPECT_EQ(answers, (Lines{R"({"ok":null})"}));
+    EXPECT_EQ(read_user_config_text(read_file_text(config_file)).value().site_rules.size(), 1u);
+}
+
 TEST(DispatchStart, StaleTemporaryStateFilesGo) {
     Driver driver;
     driver.run({R"({"cmd":"get_pause_state"})"});

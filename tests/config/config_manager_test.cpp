@@ -109,7 +109,7 @@ TEST_F(ConfigManagerTest, UpdateWritesIndentedPrivateFileThatLoadsBack) {
     ConfigManager manager(dir_);
     UserConfig config = manager.get();
     config.focus_mode = "monk";
-    manager.update(config);
+    ASSERT_TRUE(manager.update(config));
     EXPECT_EQ(manager.get(), config);
     std::string written = slurp();
     EXPECT_EQ(written, pondrik::write_user_config(config, pondrik::json::Style::indented));
@@ -123,17 +123,19 @@ TEST_F(ConfigManagerTest, UpdateWritesIndentedPrivateFileThatLoadsBack) {
 
 TEST_F(ConfigManagerTest, UpdateCreatesMissingFolders) {
     ConfigManager manager(dir_ / "a" / "b");
-    manager.update(UserConfig::defaults());
+    ASSERT_TRUE(manager.update(UserConfig::defaults()));
     EXPECT_TRUE(fs::exists(dir_ / "a" / "b" / "config.json"));
 }
 
-TEST_F(ConfigManagerTest, FailedSaveKeepsTheOldFileButTheNewConfigIsCurrent) {
+TEST_F(ConfigManagerTest, FailedSaveIsAnErrorAndKeepsTheOldFileAndConfigCurrent) {
     put(R"({"focus_mode":"chill"})");
     ConfigManager manager(dir_, [] { return false; });
     UserConfig config = manager.get();
     config.focus_mode = "monk";
-    manager.update(config);
-    EXPECT_EQ(manager.get().focus_mode, "monk");
+    const pondrik::Result<void> saved = manager.update(config);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().find("could not be saved"), std::string::npos) << saved.error();
+    EXPECT_EQ(manager.get().focus_mode, "chill");
     EXPECT_EQ(slurp(), R"({"focus_mode":"chill"})");
     EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {})), 1u);
 }
@@ -149,7 +151,7 @@ TEST_F(ConfigManagerTest, CrashBetweenWriteAndRenameLeavesTheOldContent) {
         });
         UserConfig config = manager.get();
         config.app_rules.assign(10000, pondrik::AppRule{"pattern", "coding"});
-        manager.update(config);
+        (void)manager.update(config);
         ::_exit(0);
     }
     int status = 0;
@@ -160,14 +162,27 @@ TEST_F(ConfigManagerTest, CrashBetweenWriteAndRenameLeavesTheOldContent) {
     EXPECT_EQ(ConfigManager(dir_).get().focus_mode, "chill");
 }
 
-TEST_F(ConfigManagerTest, UnwritableFolderStillUpdatesMemory) {
+TEST_F(ConfigManagerTest, UnwritableFolderOrFileIsAnErrorAndMemoryStaysWithTheFile) {
     fs::path blocked = dir_ / "blocked";
     std::ofstream(blocked) << "a file where the folder should be";
-    ConfigManager manager(blocked);
+    ConfigManager in_file(blocked);
     UserConfig config;
     config.work_profile = "planner";
-    manager.update(config);
-    EXPECT_EQ(manager.get().work_profile, "planner");
+    EXPECT_FALSE(in_file.update(config));
+    EXPECT_EQ(in_file.get(), UserConfig::defaults());
+
+    // A file that cannot be replaced (here a folder holds its name): the rule added in memory
+    // would be gone at the next start.
+    fs::path held = dir_ / "held";
+    fs::create_directories(held / "config.json" / "inside");
+    ConfigManager unreplaceable(held);
+    config = unreplaceable.get();
+    config.site_rules.push_back(pondrik::SiteRule{"news.example", "social"});
+    EXPECT_FALSE(unreplaceable.update(config));
+    EXPECT_EQ(unreplaceable.get(), UserConfig::defaults());
+    fs::remove_all(held / "config.json");
+    EXPECT_TRUE(unreplaceable.update(config));
+    EXPECT_EQ(ConfigManager(held).get(), config);
 }
 
 TEST_F(ConfigManagerTest, ReadersSeeWholeConfigurations) {
@@ -178,7 +193,7 @@ TEST_F(ConfigManagerTest, ReadersSeeWholeConfigurations) {
     b.focus_mode = "monk";
     std::thread writer([&] {
         for (int i = 0; i < 50; ++i) {
-            manager.update(i % 2 == 0 ? b : a);
+            EXPECT_TRUE(manager.update(i % 2 == 0 ? b : a));
         }
     });
     for (int i = 0; i < 2000; ++i) {
