@@ -14,7 +14,6 @@ namespace pondrik {
 
 namespace {
 
-constexpr std::int64_t kDayMinutes = 1440;
 constexpr std::uint64_t kMinComparisonActiveSecs = 1800;
 constexpr int kTargetSampleDays = 14;
 constexpr int kStreakDays = 60;
@@ -45,6 +44,8 @@ bool has_activity(const std::vector<SessionRecord>& records) {
 struct WholeDay {
     std::int64_t start;
     std::int64_t end;
+    // 1,440, or 1,380 and 1,500 on the days the clocks change.
+    std::int64_t minutes() const { return (end - start) / 60'000; }
 };
 
 std::optional<WholeDay> whole_day(std::string_view date) {
@@ -66,7 +67,7 @@ std::optional<GoalDayMetrics> full_day_metrics(const std::vector<SessionRecord>&
     if (!day) {
         return std::nullopt;
     }
-    return day_metrics(records, day->start, kDayMinutes, day->end, states);
+    return day_metrics(records, day->start, day->minutes(), day->end, states);
 }
 
 // full_day_metrics of a day's file, kept between calls while the file is unchanged.
@@ -129,8 +130,8 @@ std::optional<GoalSnapshot> get_goal_snapshot(SessionLogger& logger, ConfigManag
     if (!config.goal || !config.goal->enabled) {
         return std::nullopt;
     }
-    const std::optional<std::int64_t> start = day_start_local(date);
-    if (!start) {
+    const std::optional<WholeDay> day = whole_day(date);
+    if (!day) {
         return std::nullopt;
     }
     const LocalNow now = local_now();
@@ -138,21 +139,19 @@ std::optional<GoalSnapshot> get_goal_snapshot(SessionLogger& logger, ConfigManag
     snapshot.goal = *config.goal;
     snapshot.is_today = date == now.date;
 
-    std::int64_t end_min = kDayMinutes;
-    std::int64_t end = 0;
+    std::int64_t end_min = day->minutes();
+    std::int64_t end = day->end;
     if (snapshot.is_today) {
-        const std::int64_t elapsed = now.millis - *start;
-        end_min = elapsed < 60'000 ? 1 : std::min<std::int64_t>(elapsed / 60'000, kDayMinutes);
+        const std::int64_t elapsed = now.millis - day->start;
+        end_min = elapsed < 60'000 ? 1 : std::min<std::int64_t>(elapsed / 60'000, end_min);
         end = now.millis;
-    } else {
-        end = day_end_local(date).value_or(*start + 86'400'000);
     }
     snapshot.end_min = static_cast<std::uint32_t>(end_min);
 
     const StateSet states =
         distracting_states(config.goal->distracting_categories, config.custom_categories);
     snapshot.current =
-        day_metrics(records_of_date(logger, config, date), *start, end_min, end, states);
+        day_metrics(records_of_date(logger, config, date), day->start, end_min, end, states);
     if (auto day = comparison_day(logger, config, date, -1, end_min, states)) {
         snapshot.yesterday = day->partial;
         snapshot.yesterday_full = day->full;

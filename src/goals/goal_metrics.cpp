@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "activity/categorize.h"
 #include "session_logger/timed_activity.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::int64_t kMinuteMs = 60'000;
 constexpr std::int64_t kMaxSpanMs = 300'000;
-constexpr std::int64_t kDayMinutes = 1440;
 constexpr std::int64_t kDayMs = 86'400'000;
 
 constexpr StateSet states_of(std::initializer_list<AnimationState> states) {
@@ -70,6 +70,11 @@ struct ActPoint {
 // Integer division truncating toward zero, as the grid's minute arithmetic expects.
 std::int64_t minute_of(std::int64_t ms_from_start) {
     return ms_from_start / kMinuteMs;
+}
+
+// The minutes that begin in [from_ms, to_ms).
+std::int64_t minutes_until(std::int64_t from_ms, std::int64_t to_ms) {
+    return to_ms <= from_ms ? 0 : (to_ms - from_ms + kMinuteMs - 1) / kMinuteMs;
 }
 
 }  // namespace
@@ -153,10 +158,13 @@ GoalDayMetrics day_metrics(const std::vector<SessionRecord>& records, std::int64
     std::stable_sort(points.begin(), points.end(),
                      [](const ActPoint& a, const ActPoint& b) { return a.ts < b.ts; });
 
-    const std::int64_t limit = std::clamp<std::int64_t>(limit_min, 0, kDayMinutes);
-    std::array<std::uint8_t, kDayMinutes> focus{};
-    std::array<std::uint8_t, kDayMinutes> distract{};
-    std::array<std::uint8_t, kDayMinutes> active{};
+    // The grid follows the day's real length: 1,380 or 1,500 minutes when the clocks change.
+    const std::int64_t limit =
+        std::clamp<std::int64_t>(limit_min, 0, minutes_until(day_start_ms, day_end_ms));
+    const auto size = static_cast<std::size_t>(limit);
+    std::vector<std::uint8_t> focus(size);
+    std::vector<std::uint8_t> distract(size);
+    std::vector<std::uint8_t> active(size);
     const bool any_distracting = distracting.any();
 
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -181,10 +189,10 @@ GoalDayMetrics day_metrics(const std::vector<SessionRecord>& records, std::int64
     const std::string* previous = nullptr;
     for (const ActPoint& p : points) {
         const std::int64_t minute = minute_of(p.ts - day_start_ms);
-        if (minute < 0 || minute >= kDayMinutes || p.bundle_id == nullptr) {
+        if (minute < 0 || minute >= limit || p.bundle_id == nullptr) {
             continue;
         }
-        if (previous != nullptr && minute < limit && *p.bundle_id != *previous) {
+        if (previous != nullptr && *p.bundle_id != *previous) {
             ++m.switches;
         }
         previous = p.bundle_id;

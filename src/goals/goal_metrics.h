@@ -77,9 +77,9 @@ std::optional<std::string> shift_date(std::string_view date, int delta_days);
 StateSet distracting_states(const std::vector<std::string>& categories,
                             const std::vector<CustomCategory>& custom_categories);
 
-// One day's records (file order) on a grid of 1,440 minutes from `day_start_ms`, cut at minute
-// `limit_min` (clamped to 0..1440); the last record lasts until `day_end_ms`, at most five
-// minutes.
+// One day's records (file order) on a grid of whole minutes from `day_start_ms`, cut at minute
+// `limit_min` and at `day_end_ms` (a day is 1,380 or 1,500 minutes long when the clocks change);
+// the last record lasts until `day_end_ms`, at most five minutes.
 GoalDayMetrics day_metrics(const std::vector<SessionRecord>& records, std::int64_t day_start_ms,
                            std::int64_t limit_min, std::int64_t day_end_ms,
                            const StateSet& distracting);

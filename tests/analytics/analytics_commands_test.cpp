@@ -6,6 +6,7 @@
 
 #include "../support/activity_records.h"
 #include "../support/fixture_week.h"
+#include "../support/scoped_tz.h"
 #include "../support/temp_dir.h"
 #include "json/parse.h"
 #include "time/local_time.h"
@@ -50,10 +51,41 @@ TEST_F(FixtureWeek, SnapshotOfAPastDay) {
     EXPECT_EQ(get_goal_snapshot(*logger_, *config_, "2026-02-30"), std::nullopt);
 }
 
+// The goal card measures a day the clocks change over its real length: the autumn day's last
+// hour (its minutes 1,440 to 1,499) counts, as the Stats tab counts it.
+TEST(GoalSnapshotOfAClockChangeDay, CountsTheLastHourOfTheLongDay) {
+    testing::ScopedTz tz("Europe/Berlin");
+    testing::TempDir dir{"analytics-dst"};
+    std::ofstream(dir.path() / "config.json")
+        << R"({"goal": {"enabled": true, "focus_target_secs": 3600}})";
+    std::filesystem::create_directories(dir.path() / "sessions");
+    {
+        std::ofstream day(dir.path() / "sessions" / "2026-10-25.jsonl");
+        const auto line = [&](const char* hhmm, const char* app, const char* state) {
+            day << R"({"type":"activity","ts":"2026-10-25T)" << hhmm << R"(:00+01:00","state":")"
+                << state << R"(","bundle_id":")" << app
+                << R"(","window_title":null,"browser_url":null,"music":false})" << '\n';
+        };
+        line("22:50", "com.microsoft.vscode", "coding");
+        line("23:00", "org.example.notes", "idle");
+        for (const char* hhmm : {"23:05", "23:10", "23:15", "23:20", "23:25", "23:30", "23:35",
+                                 "23:40", "23:45", "23:50", "23:55"}) {
+            line(hhmm, "com.microsoft.vscode", "coding");
+        }
+    }
+    SessionLogger logger(dir.path());
+    ConfigManager config(dir.path());
+    const std::optional<GoalSnapshot> snapshot = get_goal_snapshot(logger, config, "2026-10-25");
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->end_min, 1500u);
+    EXPECT_EQ(snapshot->current.focus_secs, (5 + 55) * 60u);
+    EXPECT_EQ(snapshot->current.switches, 2u);
+}
+
 TEST_F(FixtureWeek, NoSnapshotWithoutAnEnabledGoal) {
     UserConfig config = config_->get();
     config.goal->enabled = false;
-    config_->update(config);
+    ASSERT_TRUE(config_->update(config));
     EXPECT_EQ(get_goal_snapshot(*logger_, *config_, days_ago(1)), std::nullopt);
     EXPECT_EQ(goal_focus_streak(*logger_, *config_), 0u);
 }
@@ -65,7 +97,7 @@ TEST_F(FixtureWeek, TargetsAndStreak) {
     // Today below target: the streak starts from yesterday.
     UserConfig config = config_->get();
     config.goal->focus_target_secs = 5400;
-    config_->update(config);
+    ASSERT_TRUE(config_->update(config));
     std::filesystem::remove(dir_.path() / "sessions" / (today_local_date() + ".jsonl"));
     EXPECT_EQ(goal_focus_streak(*logger_, *config_), 3u);
 }

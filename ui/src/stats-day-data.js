@@ -306,7 +306,11 @@ function toActivity(record) {
     };
 }
 
-const clampMinute = (m) => Math.min(MINUTES_PER_DAY - 1, Math.max(0, m));
+// The minutes of the local day that begins at `midnightMs`: 1,440, or 1,380 and 1,500 on the
+// days the clocks change.
+export function dayMinutes(midnightMs) {
+    return Math.round((addDays(midnightMs, 1).getTime() - midnightMs) / MINUTE_MS);
+}
 
 function cellKind(activity) {
     if (SLEEP_STATES.has(activity.state)) return "sleep";
@@ -314,10 +318,12 @@ function cellKind(activity) {
     return "idle";
 }
 
-// Minute cells, switches per minute and top apps of the ordered activities.
+// Minute cells, switches per minute and top apps of the ordered activities, one entry per minute
+// that passes in the day.
 export function aggregateDay(activities, midnightMs, dayEndMs) {
-    const minutes = new Array(MINUTES_PER_DAY).fill(null);
-    const switches = new Array(MINUTES_PER_DAY).fill(0);
+    const length = dayMinutes(midnightMs);
+    const minutes = new Array(length).fill(null);
+    const switches = new Array(length).fill(0);
     const appSecs = new Map();
     const minuteIndex = (t) => Math.floor((t - midnightMs) / MINUTE_MS);
     let lastBundle = null;
@@ -327,12 +333,12 @@ export function aggregateDay(activities, midnightMs, dayEndMs) {
         const covered = Math.min(next, a.time + MAX_RECORD_SPAN_MS);
         const first = minuteIndex(a.time);
         const end = minuteIndex(covered);
-        if (end > 0 && first < MINUTES_PER_DAY) {
+        if (end > 0 && first < length) {
             const cell = { kind: cellKind(a), ...(a.app_name ? { app: a.app_name } : {}) };
-            for (let m = clampMinute(first); m < Math.min(end, MINUTES_PER_DAY); m += 1) minutes[m] = cell;
+            for (let m = Math.max(0, first); m < Math.min(end, length); m += 1) minutes[m] = cell;
         }
 
-        if (first >= 0 && first < MINUTES_PER_DAY && a.bundle_id) {
+        if (first >= 0 && first < length && a.bundle_id) {
             if (lastBundle !== null && lastBundle !== a.bundle_id) switches[first] += 1;
             lastBundle = a.bundle_id;
         }
@@ -365,7 +371,7 @@ export function markPausedMinutes(agg, records, midnightMs, dayEndMs) {
         .sort((x, y) => x.time - y.time);
     const mark = (from, to) => {
         const first = Math.max(0, Math.floor((from - midnightMs) / MINUTE_MS));
-        const last = Math.min(MINUTES_PER_DAY - 1, Math.floor((to - midnightMs) / MINUTE_MS) - 1);
+        const last = Math.min(agg.minutes.length - 1, Math.floor((to - midnightMs) / MINUTE_MS) - 1);
         for (let m = first; m <= last; m += 1) if (!agg.minutes[m]) agg.minutes[m] = { kind: "paused" };
     };
     let openStart = null;
@@ -386,13 +392,11 @@ export function markPausedMinutes(agg, records, midnightMs, dayEndMs) {
 // switches of both add up) or not at all (its cells stay empty).
 export function onClockMinutes(agg, midnightMs) {
     const dayEnd = addDays(midnightMs, 1).getTime();
-    if (dayEnd - midnightMs === MINUTES_PER_DAY * MINUTE_MS && minuteOfDay(dayEnd - MINUTE_MS) === MINUTES_PER_DAY - 1) return agg;
+    if (agg.minutes.length === MINUTES_PER_DAY && minuteOfDay(dayEnd - MINUTE_MS) === MINUTES_PER_DAY - 1) return agg;
     const minutes = new Array(MINUTES_PER_DAY).fill(null);
     const switches = new Array(MINUTES_PER_DAY).fill(0);
-    for (let i = 0; i < MINUTES_PER_DAY; i += 1) {
-        const time = midnightMs + i * MINUTE_MS;
-        if (time >= dayEnd) break;
-        const m = minuteOfDay(time);
+    for (let i = 0; i < agg.minutes.length; i += 1) {
+        const m = minuteOfDay(midnightMs + i * MINUTE_MS);
         if (agg.minutes[i]) minutes[m] = agg.minutes[i];
         switches[m] += agg.switches[i];
     }

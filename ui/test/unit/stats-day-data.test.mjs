@@ -336,6 +336,34 @@ test("loading days through the command", async (t) => {
 // Day logs whose time stamps sort otherwise than their instants: the day the clocks go back (the
 // hour from 02:00 comes twice, first at +02:00, then at +01:00) and a change of time zone. The
 // backend's goal card measures the same files (tests/goals/goal_metrics_test.cpp).
+test("a day as long as the clocks make it: the last hour of a 25-hour day counts, a 23-hour day ends at its midnight", async (t) => {
+    const rec = (ts, bundle_id, state) => ({ type: "activity", ts, state, bundle_id });
+    await t.test("the autumn day, 1,500 minutes", () => {
+        const day = new Date(2026, 9, 25);
+        const evening = (hhmm, bundle, state) => rec(`2026-10-25T${hhmm}:00+01:00`, bundle, state);
+        const records = [evening("22:40", "com.microsoft.vscode", "coding"), evening("22:45", "com.microsoft.vscode", "coding")];
+        for (let m = 50; m < 90; m += 5) records.push(evening(`${22 + Math.floor(m / 60)}:${String(m % 60).padStart(2, "0")}`, "org.xfce.mousepad", "writing"));
+        records.push(evening("23:30", "com.microsoft.vscode", "coding"));
+        for (const mm of ["35", "40", "45", "50", "55"]) records.push(evening(`23:${mm}`, "org.xfce.mousepad", "writing"));
+        assert.equal(data.dayMinutes(day.getTime()), 1500);
+        const stats = buildDayStats(records, day, NOW);
+        assert.equal(stats.agg.totalFocusSecs, 80 * 60, "22:40 to midnight");
+        assert.equal(stats.agg.totalSwitches, 3);
+        // The strip draws on the clock's minutes.
+        assert.equal(stats.agg.minutes.length, 1440);
+        assert.deepEqual(kinds(stats, "23:05", "23:07"), ["focus", "focus"]);
+        assert.equal(stats.agg.minutes[minute("23:55")]?.kind, "focus");
+        assert.deepEqual([minute("22:50"), minute("23:30"), minute("23:35")].map((m) => stats.agg.switches[m]), [1, 1, 1]);
+    });
+    await t.test("the spring day, 1,380 minutes", () => {
+        const day = new Date(2026, 2, 29);
+        assert.equal(data.dayMinutes(day.getTime()), 1380);
+        const stats = buildDayStats([rec("2026-03-29T23:50:00+02:00", "com.microsoft.vscode", "coding")], day, NOW);
+        assert.equal(stats.agg.totalFocusSecs, 5 * 60);
+        assert.deepEqual(kinds(stats, "23:49", "23:56"), [null, "focus", "focus", "focus", "focus", "focus", null]);
+    });
+});
+
 test("records are taken in the order of their instants, as the goal card takes them", async () => {
     const { readFile } = await import("node:fs/promises");
     const dayLog = async (name) =>
