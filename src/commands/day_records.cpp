@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "commands/recompute.h"
+#include "time/clock.h"
 #include "time/rfc3339.h"
 
 namespace pondrik {
@@ -43,6 +44,53 @@ void record_intent(SessionLogger& logger, std::uint32_t pomodoro_number, std::ui
 
 std::uint32_t get_todays_pomodoro_count(SessionLogger& logger) {
     return logger.count_todays_pomodoros();
+}
+
+namespace {
+
+constexpr std::int64_t kBreakMs = 300'000;
+
+std::optional<std::int64_t> millis_of(const std::string& ts) {
+    const std::optional<Rfc3339Time> t = parse_rfc3339(ts);
+    return t ? std::optional(t->unix_millis()) : std::nullopt;
+}
+
+}  // namespace
+
+void close_open_break(SessionLogger& logger, OpenBreakEnd end) {
+    const std::vector<SessionRecord> records =
+        logger.read_records_for_date(logger.today_file().stem().string());
+    const SessionRecord::BreakStart* open = nullptr;
+    std::optional<std::int64_t> began;
+    std::optional<std::int64_t> last;
+    for (const SessionRecord& record : records) {
+        if (const auto* start = record.get_if<SessionRecord::BreakStart>()) {
+            open = start;
+            began = millis_of(start->ts);
+            last = began;
+        } else if (const auto* ended = record.get_if<SessionRecord::BreakEnd>()) {
+            if (open != nullptr && ended->pomodoro_number == open->pomodoro_number) {
+                open = nullptr;
+            }
+        } else if (open != nullptr) {
+            last = std::max(last.value_or(0), millis_of(record.ts()).value_or(0));
+        }
+    }
+    if (open == nullptr || !began) {
+        return;
+    }
+    const Instant now = now_instant();
+    std::int64_t end_ms = now.secs * 1000 + now.nanos / 1'000'000;
+    std::string ts = now_rfc3339_local();
+    if (end == OpenBreakEnd::last_record) {
+        end_ms = std::min(*last, *began + kBreakMs);
+        const Instant at{end_ms / 1000, static_cast<std::uint32_t>(end_ms % 1000) * 1'000'000};
+        ts = format_rfc3339_local(at).value_or(ts);
+    }
+    const auto secs =
+        static_cast<std::uint64_t>((std::max<std::int64_t>(0, end_ms - *began) + 500) / 1000);
+    logger.append(
+        SessionRecord{SessionRecord::BreakEnd{std::move(ts), open->pomodoro_number, secs}});
 }
 
 std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,

@@ -32,6 +32,18 @@ void record_intent(SessionLogger& logger, std::uint32_t pomodoro_number, std::ui
 
 std::uint32_t get_todays_pomodoro_count(SessionLogger& logger);
 
+// Where a break left open in today's file (a break-start without its break-end) ends.
+enum class OpenBreakEnd {
+    // The program quits now: the break ends now, with the time it really lasted.
+    now,
+    // The program starts again after it ended without closing the break: the break ends at the
+    // last record written after it, at most a break's length (300 s) after it began.
+    last_record,
+};
+
+// Writes the break-end of the break that today's file leaves open; nothing when none is.
+void close_open_break(SessionLogger& logger, OpenBreakEnd end);
+
 // Every readable record of `date` in file order, activity states derived by `config`'s rules;
 // empty for a date that is not ten digits and dashes, or a day without a file.
 std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,

@@ -222,9 +222,9 @@ std::uint32_t SessionLogger::count_todays_pomodoros() const {
             highest = std::max(highest, pomodoro->pomodoro_number);
         } else if (const auto* start = record.get_if<SessionRecord::BreakStart>()) {
             highest = std::max(highest, start->pomodoro_number);
-        } else if (const auto* end = record.get_if<SessionRecord::BreakEnd>()) {
-            highest = std::max(highest, end->pomodoro_number);
         }
+        // A break-end counts no number of its own: the one that begins a day closes a break that
+        // crossed midnight, whose pomodoro belongs to the day before.
     }
     return std::max(count, highest);
 }

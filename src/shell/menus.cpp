@@ -1,5 +1,6 @@
 #include "shell/menus.h"
 
+#include "commands/day_records.h"
 #include "commands/pause.h"
 #include "shell/update_app.h"
 
@@ -148,6 +149,9 @@ void handle_menu_event(ShellApp& app, std::string_view id) {
             app.opener.open_url(app.context.website_url);
         }
     } else if (id == "quit") {
+        if (auto logger = app.state.try_get<SessionLogger>()) {
+            close_open_break(*logger, OpenBreakEnd::now);
+        }
         app.process.exit(0);
     } else if (id == "stats") {
         open_preferences(app, "stats");

@@ -16,6 +16,7 @@
 #include "browser_link/browser_link.h"
 #include "browser_link/host_manifests.h"
 #include "browser_link/reported_tab_runner.h"
+#include "commands/day_records.h"
 #include "config/config_manager.h"
 #include "data_dir.h"
 #include "distractions/summary.h"
@@ -115,6 +116,7 @@ ErrorText setup_app(ShellApp& app, std::shared_ptr<ActivityMonitor> monitor) {
     app.state.manage(std::make_shared<GoalStateManager>(*data_dir));
     auto logger = std::make_shared<SessionLogger>(*data_dir);
     app.state.manage(logger);
+    close_open_break(*logger, OpenBreakEnd::last_record);
     auto pause = std::make_shared<PauseStateManager>(*data_dir);
     app.state.manage(pause);
 

@@ -195,12 +195,13 @@ TEST_F(SessionLoggerTest, AppendAfterATornLineKeepsTheNewRecord) {
 }
 
 // A page that ran past midnight carried its numbers into the new day; one started afterwards
-// must number above them, or the day holds 3, 4, 3, 4.
+// must number above them, or the day holds 3, 4, 3, 4. The break-end of a break that crossed
+// midnight belongs to the day before: the new day's numbers start at 1.
 TEST_F(SessionLoggerTest, PomodoroCountIsAboveEveryNumberWrittenToday) {
     SessionLogger logger(root_);
     EXPECT_EQ(logger.count_todays_pomodoros(), 0u);
-    logger.append(R{R::BreakEnd{"2025-03-14T00:02:00+01:00", 2, 300}});
-    EXPECT_EQ(logger.count_todays_pomodoros(), 2u);
+    logger.append(R{R::BreakEnd{"2025-03-14T00:02:00+01:00", 6, 300}});
+    EXPECT_EQ(logger.count_todays_pomodoros(), 0u);
     logger.append(pomodoro(3));
     logger.append(pomodoro(4));
     EXPECT_EQ(logger.count_todays_pomodoros(), 4u);
