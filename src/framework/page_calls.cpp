@@ -91,6 +91,7 @@ WindowOptions window_options(const std::string& label, const json& o) {
     w.focus = opt_arg<bool>(o, "focus").value_or(w.focus);
     w.visible = opt_arg<bool>(o, "visible").value_or(w.visible);
     w.shadow = opt_arg<bool>(o, "shadow").value_or(w.shadow);
+    w.unheard_close_event = opt_arg<std::string>(o, "unheardCloseEvent").value_or("");
     if (!(w.width > 0 && w.height > 0 && w.width < 100000 && w.height < 100000)) {
         throw BadArgs{"window size out of range"};
     }

@@ -31,6 +31,10 @@ struct WindowOptions {
     bool focus = true;
     bool visible = true;
     bool shadow = true;
+    // An event emitted to every window (payload null) when this window is closed from its title
+    // bar or by the window manager while its page hears no close requests: before the page has
+    // started, or a page that never asks to hear them. Empty: none.
+    std::string unheard_close_event;
 };
 
 struct PhysicalPosition {

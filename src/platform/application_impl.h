@@ -35,6 +35,8 @@ struct WebWindow {
     bool ignore_cursor = false;
     // Set when the page itself asked for the close: its page has already done what a close needs.
     bool close_requested_by_page = false;
+    // See WindowOptions::unheard_close_event.
+    std::string unheard_close_event;
     // Where the window stood when it was last hidden: GTK forgets an unmapped window's place and
     // the window manager would put it wherever it puts new windows.
     std::optional<std::pair<int, int>> hidden_at;

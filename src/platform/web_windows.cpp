@@ -175,11 +175,17 @@ gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer data) {
 
 // A close from the window manager or the title bar goes to a page that asked to hear of it, so
 // that the page leaves by its own way out (which then closes the window); other pages close at
-// once.
+// once, and the program tells in their place what the window's creator asked to be told.
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     auto* w = static_cast<WebWindow*>(data);
     const std::string event = "window-close-requested:" + w->label;
-    if (w->close_requested_by_page || !w->owner->hub.listens(w->label, event)) {
+    if (w->close_requested_by_page) {
+        return FALSE;
+    }
+    if (!w->owner->hub.listens(w->label, event)) {
+        if (!w->unheard_close_event.empty()) {
+            w->owner->hub.emit(w->unheard_close_event, "null");
+        }
         return FALSE;
     }
     w->owner->hub.emit_to(w->label, event, "null");
@@ -294,6 +300,7 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         w->owner = &impl_;
         w->label = o.label;
         w->transparent = o.transparent;
+        w->unheard_close_event = o.unheard_close_event;
 
         GtkWindow* win = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         w->window = GTK_WIDGET(win);

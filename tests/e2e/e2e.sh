@@ -172,6 +172,36 @@ wait_for 30 page_got tracking-resumed || fail "tracking-resumed did not reach th
 has_record '"type":"pause-end"' || fail "no pause-end record"
 quit
 
+# --- A prompt window closed from the window manager before its page hears close requests: the
+# program tells "intent-closed" in its place, and then quits with no web process left behind.
+prepare unheard '{"llm_enabled": false, "work_profile": "probe-unheard-close"}'
+launch "$probe"
+wait_for 60 page_got ready || fail "the probe page did not start"
+unheard_window() { xdotool search --onlyvisible --name '^Unheard$' 2>/dev/null | head -n1 | grep .; }
+wait_for 30 unheard_window || fail "the prompt window did not appear: $(cat "$data/goal_state.json")"
+prompt=$(unheard_window)
+page_got intent-closed && fail "intent-closed before the window closed"
+for _ in 1 2 3; do
+    xdotool windowactivate --sync "$prompt" key alt+F4 2>/dev/null
+    wait_for 5 bash -c '! xdotool search --onlyvisible --name "^Unheard$" >/dev/null 2>&1' && break
+done
+wait_for 15 page_got intent-closed || fail "no intent-closed after the close: $(cat "$data/goal_state.json")"
+web_processes=$(pgrep -P "$pid" | tr '\n' ' ')
+id=$(pet_window)
+for _ in 1 2 3; do
+    wait_for 10 active || fail "the pet window does not become active"
+    xdotool key ctrl+q
+    deadline=$((SECONDS + 5))
+    until ended || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+    ended && break
+done
+expect_exit 0
+sleep 2
+for p in $web_processes; do
+    kill -0 "$p" 2>/dev/null && fail "process $p ($(cat /proc/"$p"/comm 2>/dev/null)) outlived the program"
+done
+grep -q "didn't exit as expected" "$run/err" && fail "a web process did not end with the program"
+
 # --- First run: the pet page hatches and opens the onboarding window, which comes up in front and
 # takes the focus. The program's own windows are looked past, so nothing is logged for them, but the
 # monitor runs all the same: a terminal brought in front of the wizard is coding. The terminal is

@@ -224,7 +224,9 @@ export async function getWindow(label) {
  * Creates a window showing one of the application's pages.
  * Options (all optional except url): url (a path of the application's pages, e.g. "/?view=intent"),
  * title, width, height, minWidth, minHeight, x, y, center, decorations, transparent, alwaysOnTop,
- * visibleOnAllWorkspaces, skipTaskbar, resizable, focus, visible, shadow.
+ * visibleOnAllWorkspaces, skipTaskbar, resizable, focus, visible, shadow, unheardCloseEvent (an event the
+ * program emits to every window when this one is closed from its title bar or by the window manager
+ * while its page hears no close requests).
  * Resolves with the window once it exists; rejects with the error text (label taken, bad options,
  * label or page not allowed).
  * @returns {Promise<AppWindow>}

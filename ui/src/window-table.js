@@ -11,7 +11,9 @@ export const WINDOW_TABLE = {
     },
     classify: { title: "Classify Site", width: 480, height: 520, alwaysOnTop: true },
     onboarding: { title: "Welcome to Pondrik", width: 480, height: 580 },
-    intent: { title: "What are you working on?", width: 420, height: 400, alwaysOnTop: true },
+    // The pet's clocks stand still while the prompt is open: a close before its page has taken
+    // over is told by the program.
+    intent: { title: "What are you working on?", width: 420, height: 400, alwaysOnTop: true, unheardCloseEvent: "intent-closed" },
 };
 
 export function windowLabel(view) {
@@ -42,6 +44,7 @@ export function windowOptions(view, address) {
         resizable: entry.resizable ?? false,
         alwaysOnTop: entry.alwaysOnTop ?? false,
     };
+    if (entry.unheardCloseEvent !== undefined) options.unheardCloseEvent = entry.unheardCloseEvent;
     if (entry.minWidth !== undefined) {
         options.minWidth = entry.minWidth;
         options.minHeight = entry.minHeight;

@@ -8,6 +8,7 @@ const EVENTS = [
     "animation-state-changed",
     "toggle-click-through",
     "open-preferences",
+    "intent-closed",
 ];
 const received = [];
 let writing = Promise.resolve();
@@ -30,3 +31,14 @@ Promise.all([
     () => note("commands-answer"),
     (e) => note(`command failed: ${e}`),
 );
+
+// Asked for by the configuration: a prompt window whose page (this one, which never asks to hear
+// close requests) has not taken its close over, so the program tells "intent-closed" itself.
+if (platform.currentWindow().label === "main") {
+    platform.invoke("get_config", {}).then((config) => {
+        if (config?.work_profile !== "probe-unheard-close") return;
+        platform
+            .createWindow("ui-intent", { url: "/?view=intent", title: "Unheard", width: 300, height: 200, unheardCloseEvent: "intent-closed" })
+            .catch((e) => note(`window failed: ${e}`));
+    });
+}
