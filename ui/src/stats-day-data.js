@@ -434,7 +434,9 @@ export function summarizePomodoro(record, activities, midnightMs) {
             state: a.state || "idle",
             browser_url: a.browser_url,
             from: Math.max(a.time, shownStart),
-            to: i + 1 < picked.length ? Math.min(picked[i + 1].time, end) : end,
+            // A record lasts at most five minutes, as in the day's minute cells: the monitor writes
+            // one at least every minute while anything is in front.
+            to: Math.min(i + 1 < picked.length ? Math.min(picked[i + 1].time, end) : end, a.time + MAX_RECORD_SPAN_MS),
         }))
         .filter((s) => s.to > s.from);
     if (segments.length === 0) {
@@ -442,16 +444,21 @@ export function summarizePomodoro(record, activities, midnightMs) {
     }
 
     const runsAcrossStates = focusMode === "chill" || focusMode === "normal";
-    const counts = (state) =>
-        runsAcrossStates
-            ? !IDLE_STATES.has(state) && !SLEEP_STATES.has(state)
-            : withoutMusic(state) === withoutMusic(primaryState);
-    const focusSecs = segments.filter((s) => counts(s.state)).reduce((sum, s) => sum + (s.to - s.from) / 1000, 0);
+    // Time without an app in front (the program's own windows, which are never recorded) is no
+    // focus, as the day's minute cells have it.
+    const counts = ({ state, bundle_id }) =>
+        bundle_id !== "unknown" &&
+        (runsAcrossStates ? !IDLE_STATES.has(state) && !SLEEP_STATES.has(state) : withoutMusic(state) === withoutMusic(primaryState));
+    const focusSecs = segments.filter(counts).reduce((sum, s) => sum + (s.to - s.from) / 1000, 0);
 
+    // Switches between apps, as the day counts them: a stretch without one between two stretches
+    // of the same app is no switch.
     let switchCount = 0;
-    for (let i = 1; i < segments.length; i += 1) {
-        const id = segments[i].bundle_id;
-        if (id !== segments[i - 1].bundle_id && id !== "unknown") switchCount += 1;
+    let lastApp = null;
+    for (const { bundle_id: id } of segments) {
+        if (id === "unknown") continue;
+        if (lastApp !== null && id !== lastApp) switchCount += 1;
+        lastApp = id;
     }
 
     const spanSecs = Math.max(1, (end - shownStart) / 1000);

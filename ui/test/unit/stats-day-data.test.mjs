@@ -173,17 +173,27 @@ test("top apps", async (t) => {
 
 test("pomodoro summaries", async (t) => {
     const pomo = (extra) => ({ type: "pomodoro", ts: at("10:25"), start_ts: "2026-12-15T09:00:00.000Z", duration_secs: 1500, primary_state: "coding", pomodoro_number: 3, ...extra });
-    const segs = [act("10:00", "com.microsoft.VSCode", "coding-music"), act("10:10", "com.google.Chrome", "browsing")];
+    // The monitor writes a record at least every minute while an app is in front; one lasts five minutes at most.
+    const segs = [
+        act("10:00", "com.microsoft.VSCode", "coding-music"),
+        act("10:05", "com.microsoft.VSCode", "coding-music"),
+        ...["10:10", "10:15", "10:20"].map((t) => act(t, "com.google.Chrome", "browsing")),
+    ];
     const summary = (records, extra) => buildDayStats([...records, pomo(extra)], DAY, NOW).pomodoros[0];
     const cases = [
         ["focused mode counts the primary state, music or not", segs, { focus_mode: "focused" }, { focusPercent: 40, switchCount: 1 }],
         ["normal mode counts every state but idle and sleep", segs, { focus_mode: "normal" }, { focusPercent: 100, switchCount: 1 }],
         ["chill mode leaves idle out", [act("10:00", "a.A", "coding"), act("10:05", "a.A", "idle-music")], { focus_mode: "chill" }, { focusPercent: 20, switchCount: 0 }],
         ["an absent mode is focused", segs, { focus_mode: undefined }, { focusPercent: 40, focusMode: "focused" }],
-        ["a record before the start opens the first segment", [act("09:50", "a.A", "coding"), act("10:15", "b.B", "email")], { focus_mode: "monk" }, { focusPercent: 60, switchCount: 1 }],
+        ["a record before the start opens the first segment", [...["09:58", "10:02", "10:06", "10:10"].map((t) => act(t, "a.A", "coding")), act("10:15", "b.B", "email")], { focus_mode: "monk" }, { focusPercent: 60, switchCount: 1 }],
         ["app, unknown, app counts one", [act("10:00", "a.A"), act("10:05", null, "idle"), act("10:10", "b.B")], {}, { switchCount: 1 }],
-        ["no records: one segment of the primary state", [], {}, { focusPercent: 100, switchCount: 0 }],
-        ["a record after the end is not taken", [act("10:00", "a.A", "coding"), act("10:30", "b.B", "email")], {}, { focusPercent: 100, switchCount: 0 }],
+        // As the day's total counts them: Preferences closed writes an app-less record between two of the same app.
+        ["app, unknown, same app counts none", [act("10:00", "a.A"), act("10:05", null, "coding"), act("10:10", "a.A")], {}, { switchCount: 0 }],
+        ["an app-less record in a focus state is no focus", [act("10:00", "a.A"), act("10:05", null, "coding"), act("10:10", "a.A")], { focus_mode: "normal" }, { focusPercent: 40 }],
+        ["no records: one segment of the primary state, no focus", [], {}, { focusPercent: 0, switchCount: 0 }],
+        // Nothing recorded from 10:05 on (the user was in Preferences): the band shows five minutes.
+        ["a record after the end is not taken; a record lasts five minutes at most", [act("10:00", "a.A", "coding"), act("10:30", "b.B", "email")], {}, { focusPercent: 20, switchCount: 0 }],
+        ["a pomodoro spent in Preferences after a record before it", [act("09:50", "a.A", "coding")], { focus_mode: "normal" }, { focusPercent: 0 }],
         ["absent number and state", [], { pomodoro_number: 0, primary_state: undefined }, { number: 1, primaryState: "coding" }],
     ];
     for (const [name, records, extra, want] of cases) {
@@ -198,7 +208,7 @@ test("pomodoro summaries", async (t) => {
         assert.equal(got.endTs, at("10:25"));
     });
     await t.test("a pomodoro from before midnight starts at midnight and is measured after it", () => {
-        const records = [act("00:00", "a.A", "coding")];
+        const records = [act("00:00", "a.A", "coding"), act("00:05", "a.A", "coding")];
         const rec = { type: "pomodoro", ts: at("00:10"), start_ts: "2026-12-14T22:50:00.000Z", primary_state: "coding", pomodoro_number: 1 };
         const [{ startTs, focusPercent }] = buildDayStats([...records, rec], DAY, NOW).pomodoros;
         assert.equal(startTs, new Date(MIDNIGHT).toISOString());
