@@ -83,7 +83,7 @@ class PetPage {
     async start() {
         const controller = this.controller;
         const firstRun = isFirstRun();
-        const onboardingToCome = firstRun && !isOnboardingCompleted();
+        const onboardingToCome = !isOnboardingCompleted();
         if (firstRun) {
             // Onboarding chooses the animal; with onboarding done earlier and the animal
             // lost, the Pet tab of Preferences does.
@@ -99,6 +99,9 @@ class PetPage {
             const state = await this.currentState();
             controller.playIntro(state ?? "idle");
             controller.start();
+            // Onboarding closed before its end (from its title bar, after the animal was chosen)
+            // comes back: its name, profile and goal steps are still to be offered.
+            if (onboardingToCome) openUIWindow("onboarding");
         }
         // Onboarding enables the prompts itself when it finishes.
         if (!onboardingToCome) ignoreFailure(invoke("enable_permission_prompts"));

@@ -126,6 +126,14 @@ test("start-up", async (t) => {
         await page.context().close();
     });
 
+    await t.test("onboarding closed after the animal was chosen comes back at the next start, after the hello", async () => {
+        const page = await openPet({ storage: { "pondrik-animal": "alligator" } });
+        await page.waitForFunction(() => __fakePlatform.windows.includes("ui-onboarding"));
+        assert.equal((await calls(page, "get_current_state")).length, 1, "the hello of a pet that hatched already");
+        assert.equal((await calls(page, "enable_permission_prompts")).length, 0, "onboarding enables them when it ends");
+        await page.context().close();
+    });
+
     await t.test("a lost animal after onboarding hatches and opens Preferences at the pet tab", async () => {
         const page = await openPet({ storage: { "pondrik-onboarding-completed": "true" } });
         await page.waitForFunction(() => __fakePlatform.windows.includes("ui-preferences"));
