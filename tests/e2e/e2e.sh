@@ -133,14 +133,17 @@ active() {
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ]
 }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-for _ in 1 2 3; do
-    wait_for 10 active || fail "the pet window does not become active"
-    xdotool key ctrl+q
-    deadline=$((SECONDS + 5))
-    until ended || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
-    ended && break
-done
-expect_exit 0
+quit_from_keyboard() {
+    for _ in 1 2 3; do
+        wait_for 10 active || fail "the pet window does not become active"
+        xdotool key ctrl+q
+        deadline=$((SECONDS + 5))
+        until ended || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+        ended && break
+    done
+    expect_exit 0
+}
+quit_from_keyboard
 [ ! -s "$run/out" ] || fail "standard output is not empty: $(head -c 300 "$run/out")"
 
 # --- A pause whose deadline passed while the program was not running ends at the first pass.
@@ -188,14 +191,7 @@ done
 wait_for 15 page_got intent-closed || fail "no intent-closed after the close: $(cat "$data/goal_state.json")"
 web_processes=$(pgrep -P "$pid" | tr '\n' ' ')
 id=$(pet_window)
-for _ in 1 2 3; do
-    wait_for 10 active || fail "the pet window does not become active"
-    xdotool key ctrl+q
-    deadline=$((SECONDS + 5))
-    until ended || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
-    ended && break
-done
-expect_exit 0
+quit_from_keyboard
 sleep 2
 for p in $web_processes; do
     kill -0 "$p" 2>/dev/null && fail "process $p ($(cat /proc/"$p"/comm 2>/dev/null)) outlived the program"
