@@ -219,11 +219,13 @@ TEST_F(PageCallsTest, OpenerAcceptsOnlyWebMailAndPhoneAddresses) {
 TEST_F(PageCallsTest, WindowsAreCreatedOnlyWithOwnPages) {
     auto ok = call("main", "plugin:webview|create_webview_window",
                    R"({"label":"ui-intent","options":{"url":"/?view=intent","title":"T",
-                       "width":420,"height":400,"alwaysOnTop":true,"center":true}})");
+                       "width":420,"height":400,"alwaysOnTop":true,"center":true,
+                       "unheardCloseEvent":"intent-closed"}})");
     ASSERT_TRUE(ok.ok) << ok.text;
     ASSERT_EQ(windows_.created.size(), 1u);
     EXPECT_EQ(windows_.created[0].url, "/?view=intent");
     EXPECT_TRUE(windows_.created[0].always_on_top);
+    EXPECT_EQ(windows_.created[0].unheard_close_event, "intent-closed");
     EXPECT_TRUE(windows_.created[0].decorations);
     EXPECT_EQ(windows_.created[0].width, 420);
 

@@ -67,8 +67,12 @@ test("two quick intent opens: one window remains, with the second payload", asyn
     await page.evaluate(() =>
         Promise.all([__pages.openUIWindow("intent", "1:60:coding:focus"), __pages.openUIWindow("intent", "3:412:coding:distract")]),
     );
-    const state = await page.evaluate(() => ({ windows: __fakePlatform.windows, url: __fakePlatform.windowOptions["ui-intent"].url }));
-    assert.deepEqual(state, { windows: ["main", "ui-intent"], url: "/?view=intent&payload=3%3A412%3Acoding%3Adistract" });
+    const state = await page.evaluate(() => {
+        const { url, unheardCloseEvent } = __fakePlatform.windowOptions["ui-intent"];
+        return { windows: __fakePlatform.windows, url, unheardCloseEvent };
+    });
+    // Closed before its page takes the close over, the window is told of by the program.
+    assert.deepEqual(state, { windows: ["main", "ui-intent"], url: "/?view=intent&payload=3%3A412%3Acoding%3Adistract", unheardCloseEvent: "intent-closed" });
     await page.context().close();
 });
 
