@@ -59,6 +59,6 @@ test("windowOptions", () => {
     });
     assert.deepEqual(windowOptions("intent", "/?view=intent"), {
         url: "/?view=intent", title: "What are you working on?", width: 420, height: 400, center: true,
-        decorations: true, resizable: false, alwaysOnTop: true,
+        decorations: true, resizable: false, alwaysOnTop: true, unheardCloseEvent: "intent-closed",
     });
 });
