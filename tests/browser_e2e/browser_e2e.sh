@@ -105,6 +105,12 @@ open "https://other-site.test/long"
 wait_for 30 has_record '"browser_url":"https://other-site\.test/long\?x{8000,}"' ||
     fail "no browsing record with the long address"
 
+# The long page's state depends on whether its code-hosting title was read yet; a social page between
+# it and the next one makes sure the next one changes the state, and so writes its record.
+open "https://www.youtube.com/watch?v=third"
+wait_for 30 has_record '"state":"social",[^}]*"browser_url":"https://www\.youtube\.com/watch\?v=third"' ||
+    fail "no social record on the third YouTube page"
+
 # A title cut by the extension inside an emoji: the tab still has its address.
 open "https://other-site.test/emoji"
 wait_for 30 has_record '"browser_url":"https://other-site\.test/emoji"' || fail "no record with the emoji page's address"
