@@ -9,11 +9,9 @@
 #include <iostream>
 
 #include "framework/main_thread.h"
-#include "framework/resident_pages.h"
 #include "framework/schemes.h"
 #include "platform/application_impl.h"
 #include "platform/toolkit_look.h"
-#include "platform/web_process/page_release.h"
 
 namespace pondrik {
 
@@ -28,9 +26,6 @@ Application::Impl::Impl(ApplicationOptions opts)
       menus(*this) {}
 
 Application::Impl::~Impl() {
-    if (pending_release != 0) {
-        g_source_remove(pending_release);
-    }
     if (web_context) {
         g_object_unref(web_context);
     }
@@ -73,34 +68,10 @@ WebKitWebContext* Application::Impl::ensure_web_context() {
                                         "base-cache-directory", cache_dir.c_str(), nullptr);
     web_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    process_gl.give_back();
     // One web process for all windows keeps the memory down; the pages are our own.
     webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    if (!options.web_extension_dir.empty()) {
-        webkit_web_context_set_web_extensions_directory(web_context,
-                                                        options.web_extension_dir.c_str());
-    }
     register_schemes();
-    release_pages_later();
     return web_context;
-}
-
-void Application::Impl::release_pages_later() {
-    if (web_context && !options.web_extension_dir.empty()) {
-        webkit_web_context_send_message_to_all_extensions(
-            web_context, webkit_user_message_new(kReleasePagesMessage, nullptr));
-    }
-    if (pending_release != 0) {
-        g_source_remove(pending_release);
-    }
-    pending_release = g_timeout_add_seconds(
-        kReleaseSettleSeconds,
-        [](gpointer data) -> gboolean {
-            static_cast<Impl*>(data)->pending_release = 0;
-            release_library_pages();
-            return G_SOURCE_REMOVE;
-        },
-        this);
 }
 
 void Application::Impl::register_schemes() {
@@ -122,7 +93,6 @@ Application::Application(ApplicationOptions options)
     g_set_application_name(impl_->options.context.identity.product_name.c_str());
 
     // The web context is made with the first window, after that window has been shown.
-    impl_->process_gl.keep_out();
     // Placing the windows, keeping the pet above the others, cutting its shape and seeing which
     // window is in front all need X11; on a Wayland session that is XWayland.
     gdk_set_allowed_backends("x11");

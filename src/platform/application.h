@@ -27,8 +27,6 @@ struct ApplicationOptions {
     std::filesystem::path resource_dir;
     // Where the webviews keep local storage and caches (shared by all windows).
     std::filesystem::path webview_data_dir;
-    // The folder of the web process extension (see web_process/extension.cpp); none if empty.
-    std::filesystem::path web_extension_dir;
     // One instance per user session (on the session bus): a second start hands itself to the
     // running one, which runs the reopen hook, and ends. Without a session bus every start runs.
     bool unique = false;

@@ -17,7 +17,6 @@
 #include "framework/page_calls.h"
 #include "fs/held_folder.h"
 #include "platform/application.h"
-#include "platform/process_gl.h"
 
 namespace pondrik {
 
@@ -129,9 +128,6 @@ struct Application::Impl {
     // stack, which costs more than the window itself.
     WebKitWebContext* ensure_web_context();
     void register_schemes();
-    // Gives back, once the processes have settled, the library pages that this process and the
-    // web process touched while a window came or went.
-    void release_pages_later();
 
     ApplicationOptions options;
     GtkApplication* gtk_app = nullptr;
@@ -152,8 +148,6 @@ struct Application::Impl {
     bool activated = false;
     std::unique_ptr<PageCalls> page_calls;
     int exit_code = 0;
-    guint pending_release = 0;
-    ProcessGl process_gl;
     ErrorText setup_error;
 };
 

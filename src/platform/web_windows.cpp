@@ -252,7 +252,6 @@ void on_destroy(GtkWidget*, gpointer data) {
     auto* w = static_cast<WebWindow*>(data);
     Application::Impl* impl = w->owner;
     impl->hub.forget_window(w->label);
-    impl->release_pages_later();
     // Nothing may reach `w` once it leaves the table; it is freed on a later turn of the loop,
     // after GTK has finished destroying its widgets.
     g_signal_handlers_disconnect_by_data(w->window, w);

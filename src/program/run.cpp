@@ -26,22 +26,6 @@ std::filesystem::path webview_data_dir() {
     return dir ? *dir / "webview" : std::filesystem::path();
 }
 
-// The web process extension: beside the program in the build tree, in lib/pondrik when installed.
-std::filesystem::path web_extension_dir() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        return {};
-    }
-    for (const auto& dir : {exe.parent_path() / "web-process",
-                            exe.parent_path().parent_path() / "lib" / "pondrik" / "web-process"}) {
-        if (std::filesystem::is_directory(dir, ec)) {
-            return dir;
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 int run() {
@@ -55,7 +39,6 @@ int run() {
     options.pages = &pondrik_pages();
     options.resource_dir = default_resource_dir();
     options.webview_data_dir = webview_data_dir();
-    options.web_extension_dir = web_extension_dir();
     options.unique = true;
     Application app(std::move(options));
 
