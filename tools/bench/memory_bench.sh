@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# memory_bench.sh [SECONDS]: the proportional set size (PSS) of the program and its WebKit
-# processes, on a private X display and session bus, SECONDS (default 60) after each of: a fresh
-# start (onboarding open); a returning user's start (only the pet window); Preferences opened on
-# the Stats tab (through the menu a second start pops up); Preferences closed again. Targets: 150 MB
-# for the returning user, and back within 10 % of it once Preferences is closed.
-# PSS shares a library's pages among every process that maps it, so the figures read too low
-# while other WebKit programs run: the benchmark waits up to PONDRIK_BENCH_WAIT seconds (default
-# 600) for the machine to have none but its own, and refuses to measure beside them (unless
-# PONDRIK_BENCH_ANYWAY is set: the figures are then marked as too low).
+# memory_bench.sh [SECONDS]: the memory of the program and each of its WebKit processes, on a
+# private X display and session bus, SECONDS (default 60) after each of: a fresh start (onboarding
+# open); a returning user's start (only the pet window); Preferences opened on the Stats tab
+# (through the menu a second start pops up); Preferences closed again. Each process's anonymous
+# memory (the pages that are its own) and its proportional set size (PSS) are printed, with their
+# totals. Targets: anonymous memory of at most 70 MB for the returning user, and back within 10 %
+# of it once Preferences is closed.
+# PSS shares a library's pages among every process that maps it, so it reads too low while other
+# WebKit programs run: the benchmark waits up to PONDRIK_BENCH_WAIT seconds (default 600) for the
+# machine to have none but its own, and refuses to measure beside them (unless PONDRIK_BENCH_ANYWAY
+# is set: the PSS figures are then marked as too low; the anonymous ones still hold).
 #   tools/bench/memory_bench.sh          # 60 s each
 #   tools/bench/memory_bench.sh 15       # a quick look
 set -euo pipefail
@@ -17,7 +19,7 @@ program=${PONDRIK_PROGRAM:-$root/build/src/pondrik}
 on_private_display "$0" "$@"
 secs=${1:-60}
 
-# report NAME: waits SECONDS, then prints the PSS of the program's processes, once no other
+# report NAME: waits SECONDS, then prints the memory of the program's processes, once no other
 # WebKit process runs on the machine.
 report() {
     sleep "$secs"
@@ -26,8 +28,8 @@ report() {
     while pids=$(tree_pids "$pid") && others=$(foreign_webkit $pids) && [ -n "$others" ]; do
         if [ $SECONDS -ge $deadline ]; then
             if [ -n "${PONDRIK_BENCH_ANYWAY:-}" ]; then
-                echo "$1, after $secs s, BESIDE $(echo "$others" | wc -l) OTHER WEBKIT PROCESSES (too low):"
-                pss_report $pids
+                echo "$1, after $secs s, BESIDE $(echo "$others" | wc -l) OTHER WEBKIT PROCESSES (PSS too low):"
+                memory_report $pids
                 return
             fi
             echo "$1: not measured, other WebKit processes run on this machine (PONDRIK_BENCH_ANYWAY=1"
@@ -38,7 +40,7 @@ report() {
         sleep 5
     done
     echo "$1, after $secs s (no other WebKit process running):"
-    pss_report $pids
+    memory_report $pids
 }
 
 start() {
@@ -61,7 +63,7 @@ stop
 
 returning_data "$tmp/data"
 start
-report "returning user, pet window only (target: 150 MB)"
+report "returning user, pet window only (target: at most 70 MB anonymous)"
 
 # A second start pops the menu up; "Pondrik", then its fifth item: "View Stats...".
 XDG_DATA_HOME="$tmp/data" "$program" </dev/null >/dev/null 2>&1

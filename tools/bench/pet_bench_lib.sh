@@ -1,6 +1,6 @@
 # Sourced by the pet benchmarks (idle_cpu_bench.sh, memory_bench.sh, startup_bench.sh): a private
 # display, data folders for a fresh start and a returning user, the program's process tree, its CPU
-# time and PSS, other WebKit processes on the machine, the machine's load and the program's windows.
+# time and memory, other WebKit processes on the machine, the machine's load and the program's windows.
 
 # on_private_display SCRIPT ARGS...: runs the benchmark again on a private X display and session
 # bus, unless it runs there already. Then sets `tmp` (a folder removed at the end, holding a private
@@ -87,16 +87,21 @@ cpu_percent() {
     awk -v t="$total" -v hz="$hz" -v s="$secs" 'BEGIN {printf "%.2f", 100 * t / hz / s}'
 }
 
-# pss_report PIDS...: each process's PSS and the total, in MB.
-pss_report() {
-    local total=0 p kb
+# memory_report PIDS...: for each process and in total, in MB: its proportional set size (PSS,
+# its share of every page it maps) and its anonymous memory (`Anonymous:` of smaps_rollup: the
+# pages that are its own, whatever else runs on the machine).
+memory_report() {
+    local pss=0 anon=0 p fields
+    printf '    %-22s %10s %10s\n' process "PSS" anonymous
     for p in "$@"; do
         [ -r /proc/"$p"/smaps_rollup ] || continue
-        kb=$(awk '/^Pss:/ {print $2}' /proc/"$p"/smaps_rollup)
-        total=$((total + kb))
-        awk -v n="$(cat /proc/"$p"/comm)" -v kb="$kb" 'BEGIN {printf "    %-22s %8.1f MB\n", n, kb / 1024}'
+        read -ra fields < <(awk '/^Pss:/ {p = $2} /^Anonymous:/ {a = $2} END {print p, a}' /proc/"$p"/smaps_rollup)
+        pss=$((pss + fields[0]))
+        anon=$((anon + fields[1]))
+        awk -v n="$(cat /proc/"$p"/comm)" -v p="${fields[0]}" -v a="${fields[1]}" \
+            'BEGIN {printf "    %-22s %7.1f MB %7.1f MB\n", n, p / 1024, a / 1024}'
     done
-    awk -v kb="$total" 'BEGIN {printf "    %-22s %8.1f MB\n", "total", kb / 1024}'
+    awk -v p="$pss" -v a="$anon" 'BEGIN {printf "    %-22s %7.1f MB %7.1f MB\n", "total", p / 1024, a / 1024}'
 }
 
 # foreign_webkit PIDS...: WebKit processes on the machine that are none of PIDS.
