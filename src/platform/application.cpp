@@ -92,12 +92,20 @@ Application::Application(ApplicationOptions options)
         impl_->options.unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
     g_set_application_name(impl_->options.context.identity.product_name.c_str());
 
-    // The web context is made with the first window, after that window has been shown.
+    // The web context is made with the first window.
     // Placing the windows, keeping the pet above the others, cutting its shape and seeing which
     // window is in front all need X11; on a Wayland session that is XWayland.
     gdk_set_allowed_backends("x11");
     gtk_init_check(nullptr, nullptr);
-    give_toolkit_the_pages_look();
+    // Taking the dark theme makes GTK parse a whole theme again, which takes longer than starting
+    // GTK itself: it waits until the first window and its page are on their way.
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer) {
+            give_toolkit_the_pages_look();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
 
     const auto& icon = impl_->options.context.default_icon_rgba;
     if (icon.size() == static_cast<std::size_t>(kDefaultIconSize * kDefaultIconSize * 4)) {

@@ -346,14 +346,6 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         gtk_application_add_window(impl_.gtk_app, win);
         impl_.windows_by_label.emplace(o.label, std::move(owned));
 
-        // The window is shown before its webview is made and its map request goes out at once:
-        // the window manager maps it while the webview, the web processes and start-up's setup
-        // still keep the main loop busy. The page draws into it once loaded.
-        if (o.visible) {
-            gtk_widget_show_all(w->window);
-            gdk_display_flush(gtk_widget_get_display(w->window));
-        }
-
         w->content = webkit_user_content_manager_new();
         w->call_token = new_call_token();
         WebKitUserScript* script = webkit_user_script_new(
@@ -405,16 +397,19 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
             gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(w->view));
         }
 
+        // The page starts loading before the window is shown: starting WebKit's processes takes
+        // longest, and showing the window would hold it back. The window manager maps the window
+        // while those processes start and start-up's setup keeps the main loop busy.
+        webkit_web_view_load_uri(w->view, page_uri(o.url).c_str());
         if (o.visible) {
-            gtk_widget_show(GTK_WIDGET(w->view));
-            // Showing the window gave the focus to no one, as it was empty then.
+            gtk_widget_show_all(w->window);
+            gdk_display_flush(gtk_widget_get_display(w->window));
             if (!gtk_window_get_focus(win)) {
                 gtk_widget_grab_focus(GTK_WIDGET(w->view));
             }
         } else {
             gtk_widget_realize(w->window);
         }
-        webkit_web_view_load_uri(w->view, page_uri(o.url).c_str());
         return std::nullopt;
     });
 }
