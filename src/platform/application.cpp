@@ -92,7 +92,6 @@ Application::Application(ApplicationOptions options)
         impl_->options.unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
     g_set_application_name(impl_->options.context.identity.product_name.c_str());
 
-    // The web context is made with the first window.
     // Placing the windows, keeping the pet above the others, cutting its shape and seeing which
     // window is in front all need X11; on a Wayland session that is XWayland.
     gdk_set_allowed_backends("x11");
