@@ -28,16 +28,22 @@ const std::filesystem::path kStartExecutable = [] {
 
 }  // namespace
 
-ErrorText spawn_detached(const std::vector<std::string>& argv) {
+ErrorText spawn_detached(const std::vector<std::string>& argv,
+                         const std::vector<std::pair<std::string, std::string>>& environment) {
     if (argv.empty()) {
         return "nothing to start";
     }
     std::vector<char*> args = c_argv(argv);
+    gchar** envp = g_get_environ();
+    for (const auto& [name, value] : environment) {
+        envp = g_environ_setenv(envp, name.c_str(), value.c_str(), TRUE);
+    }
     GError* error = nullptr;
     // Without G_SPAWN_DO_NOT_REAP_CHILD GLib reaps the child itself; descriptors beyond the
     // standard three are closed in the child.
-    gboolean ok = g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                                nullptr, nullptr, &error);
+    gboolean ok = g_spawn_async(nullptr, args.data(), envp, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                                nullptr, &error);
+    g_strfreev(envp);
     if (!ok) {
         std::string text = error ? error->message : "cannot start " + argv[0];
         g_clear_error(&error);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/windows.h"
@@ -20,8 +21,11 @@ public:
 };
 
 // Starts argv[0] (searched in PATH when it has no "/") with argv, without a shell, detached: the
-// child is reaped by itself and inherits no descriptor but the standard three.
-ErrorText spawn_detached(const std::vector<std::string>& argv);
+// child is reaped by itself and inherits no descriptor but the standard three. It inherits this
+// process's environment with `environment`'s variables set on top (the process's own stays as it
+// is: other threads may read it).
+ErrorText spawn_detached(const std::vector<std::string>& argv,
+                         const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // Starts a program that opens something for the user (xdg-open, and the browser or file manager
 // it starts in turn) like spawn_detached, with its standard output and error on /dev/null: what

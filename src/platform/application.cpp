@@ -242,13 +242,14 @@ ErrorText GtkProcess::relaunch() {
     // The restart is the user's doing (an update they accepted, "Start over"): the time of their
     // last click goes along as a startup notification id, so that the window manager lets the
     // new process's first windows come to the front.
+    std::vector<std::pair<std::string, std::string>> environment;
     if (GdkDisplay* display = gdk_display_get_default(); display && GDK_IS_X11_DISPLAY(display)) {
         if (const guint32 time = gdk_x11_display_get_user_time(display); time != 0) {
-            const std::string id = "pondrik-restart_TIME" + std::to_string(time);
-            g_setenv("DESKTOP_STARTUP_ID", id.c_str(), TRUE);
+            environment.emplace_back("DESKTOP_STARTUP_ID",
+                                     "pondrik-restart_TIME" + std::to_string(time));
         }
     }
-    if (auto error = spawn_detached(own_command_line())) {
+    if (auto error = spawn_detached(own_command_line(), environment)) {
         return error;
     }
     exit(0);
