@@ -1,5 +1,3 @@
-#include <libayatana-appindicator/app-indicator.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -7,6 +5,7 @@
 
 #include "data_dir.h"
 #include "platform/application_impl.h"
+#include "platform/tray_indicator.h"
 
 namespace pondrik {
 
@@ -258,8 +257,7 @@ ErrorText GtkMenus::create_tray(const TrayOptions& tray) {
         }
     }
     AppIndicator* indicator =
-        app_indicator_new(impl_.options.context.identity.short_name.c_str(), "pondrik-tray",
-                          APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+        new_tray_indicator(impl_.options.context.identity.short_name.c_str(), "pondrik-tray");
     app_indicator_set_icon_theme_path(indicator, folder.c_str());
     app_indicator_set_icon_full(indicator, "pondrik-tray", tray.tooltip.c_str());
     app_indicator_set_title(indicator, tray.tooltip.c_str());
