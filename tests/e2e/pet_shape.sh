@@ -92,7 +92,7 @@ check() { # NAME: one start, a second start, a quit
     wait_for 30 shown_window POPUP_MENU >/dev/null || fail "$1: the second start showed no menu"
     timeout 10 xdotool key Escape
     stop_program
-    if grep -hE "(Gtk|Gdk|GLib|GLib-GObject|WebKit)-(CRITICAL|WARNING)" "$run/err" "$run/err2"; then
+    if toolkit_warnings "$run/err" "$run/err2"; then
         fail "$1: GTK printed warnings"
     fi
 }

@@ -52,9 +52,10 @@ stop_program() {
     wait "$pid" 2>/dev/null
     pid=
 }
-# composited: a compositing manager owns the screen's selection, which GTK reads.
-composited() {
-    python3 - <<'EOF'
+# owned SELECTION: some client owns the X selection SELECTION (a compositing manager
+# _NET_WM_CM_S0, a system tray _NET_SYSTEM_TRAY_S0).
+owned() {
+    python3 - "$1" <<'EOF'
 import ctypes, sys
 x = ctypes.CDLL("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -63,6 +64,14 @@ x.XInternAtom.restype = ctypes.c_ulong
 x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x.XGetSelectionOwner.restype = ctypes.c_ulong
 display = x.XOpenDisplay(None)
-sys.exit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, b"_NET_WM_CM_S0", 0)) else 1)
+sys.exit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, sys.argv[1].encode(), 0)) else 1)
 EOF
+}
+# composited: a compositing manager owns the screen's selection, which GTK reads.
+composited() { owned _NET_WM_CM_S0; }
+# toolkit_warnings FILE...: prints the warnings and critical messages that GLib's log wrote into
+# FILE... (GTK's, GDK's, GLib's, WebKit's or any other library's on GLib, from any process);
+# fails when there are none.
+toolkit_warnings() {
+    grep -hE '^\([^)]*\): [A-Za-z0-9_.-]+-(CRITICAL|WARNING) \*\*' "$@" 2>/dev/null
 }
