@@ -12,10 +12,7 @@ tmp=$(mktemp -d)
 pid= compositor= run=$tmp
 cleanup() {
     stop_program
-    if [ -n "$compositor" ]; then
-        kill "$compositor" 2>/dev/null
-        wait "$compositor" 2>/dev/null
-    fi
+    end_helper "$compositor"
     rm -rf "$tmp"
 }
 trap cleanup EXIT

@@ -67,6 +67,13 @@ display = x.XOpenDisplay(None)
 sys.exit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, sys.argv[1].encode(), 0)) else 1)
 EOF
 }
+# end_helper PID: ends a program the test started beside ours (a tray, a compositing manager), if
+# any, and waits for it.
+end_helper() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
 # composited: a compositing manager owns the screen's selection, which GTK reads.
 composited() { owned _NET_WM_CM_S0; }
 # toolkit_warnings FILE...: prints the warnings and critical messages that GLib's log wrote into

@@ -10,10 +10,7 @@ tmp=$(mktemp -d)
 pid= tray=
 cleanup() {
     stop_program
-    if [ -n "$tray" ]; then
-        kill "$tray" 2>/dev/null
-        wait "$tray" 2>/dev/null
-    fi
+    end_helper "$tray"
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -22,7 +19,7 @@ fail() {
     echo "--- standard error (last lines)"; tail -n 30 "$tmp/err" 2>/dev/null
     exit 1
 }
-# wait_for, find_pet, shown_window, stop_program, owned, toolkit_warnings.
+# wait_for, find_pet, shown_window, stop_program, end_helper, owned, toolkit_warnings.
 source "$(dirname "$0")/program_wait.sh"
 
 trayer --edge top --align right --widthtype request --height 24 >"$tmp/trayer.log" 2>&1 &
