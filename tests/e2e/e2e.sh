@@ -54,7 +54,7 @@ quit() {
     wait "$pid" 2>/dev/null
     pid=
 }
-# wait_for and find_pet.
+# wait_for, find_pet and toolkit_warnings.
 source "$(dirname "$0")/program_wait.sh"
 pet_window() {
     local id deadline=$((SECONDS + 30))
@@ -354,6 +354,11 @@ if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
     quit
 else
     echo "no session bus: the second start is not checked"
+fi
+
+# No case made a library on GLib (GTK, GLib, WebKit...) print a warning or critical message.
+if toolkit_warnings "$tmp"/*/err "$tmp"/*/err2; then
+    fail "a library printed warnings"
 fi
 
 echo "program e2e: all checks passed"
