@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # toolkit_warnings.sh PONDRIK: a first start beside an XEmbed system tray (trayer, where the tray
-# icon is GTK's own status icon), a second start that hands over to the first, "Start over" in
-# Preferences (which restarts the program) and a quit; no library on GLib (GTK, GDK, GLib, WebKit...)
-# may print a warning or critical message meanwhile, in the program or in the restarted one.
+# icon is GTK's own status icon, whose click opens the menu), a second start that hands over to the
+# first, "Start over" in Preferences (which restarts the program) and a quit; no library on GLib
+# (GTK, GDK, GLib, WebKit...) may print a warning or critical message meanwhile, in the program or
+# in the restarted one.
 # Run it through tests/support/with-xvfb.sh inside dbus-run-session.
 set -uo pipefail
 program=$1
@@ -52,20 +53,30 @@ intro_shown() {
     done
     return 1
 }
-tray_icon_shown() {
+tray_icon() {
     local w
     for w in $(xdotool search --onlyvisible --class '^pondrik$' 2>/dev/null); do
-        [ "$(window_pid "$w")" = "$pid" ] &&
-            xprop -id "$w" _XEMBED_INFO 2>/dev/null | grep -qE ', 0x[0-9a-f]*[13579bdf]$' && return 0
+        if [ "$(window_pid "$w")" = "$pid" ] &&
+            xprop -id "$w" _XEMBED_INFO 2>/dev/null | grep -qE ', 0x[0-9a-f]*[13579bdf]$'; then
+            echo "$w"
+            return 0
+        fi
     done
     return 1
 }
+tray_icon_shown() { tray_icon >/dev/null; }
 started() {
     wait_for 60 pet_of_program || fail "$1: the pet window did not appear"
     wait_for 60 intro_shown || fail "$1: the introduction did not come up"
     wait_for 30 tray_icon_shown || fail "$1: no tray icon in the tray"
 }
 started "first start"
+# A click on the tray icon opens the program's menu.
+xdotool mousemove --window "$(tray_icon)" 5 5 click 1
+wait_for 30 shown_window POPUP_MENU >/dev/null || fail "a click on the tray icon showed no menu"
+xdotool key Escape
+menu_closed() { ! shown_window POPUP_MENU >/dev/null; }
+wait_for 15 menu_closed || fail "the tray icon's menu did not close"
 
 # A second start pops the menu up over the pet; its third item opens Preferences on the pet.
 XDG_DATA_HOME="$tmp/data" timeout 60 "$program" </dev/null >"$tmp/out2" 2>"$tmp/err2" ||
