@@ -26,17 +26,20 @@ fresh_data() {
     printf '{"llm_enabled": false}' >"$1/com.brightfen.pondrik/config.json"
 }
 
-# returning_data DIR: a fresh data folder whose pages' local storage says that onboarding was
-# completed with the alligator. WebKitGTK keeps an origin's local storage in
-# webview/localstorage/SCHEME_HOST_PORT.localstorage, an SQLite file of UTF-16 values.
+# returning_data DIR [KEY VALUE]...: a fresh data folder whose pages' local storage says that
+# onboarding was completed with the alligator, and holds the further KEY VALUE pairs given.
+# WebKitGTK keeps an origin's local storage in webview/localstorage/SCHEME_HOST_PORT.localstorage,
+# an SQLite file of UTF-16 values.
 returning_data() {
     fresh_data "$1"
-    python3 - "$1/com.brightfen.pondrik/webview/localstorage" <<'EOF'
+    python3 - "$1/com.brightfen.pondrik/webview/localstorage" "${@:2}" <<'EOF'
 import os, sqlite3, sys
 os.makedirs(sys.argv[1], mode=0o700)
 db = sqlite3.connect(os.path.join(sys.argv[1], "pondrik_localhost_0.localstorage"))
 db.execute("CREATE TABLE ItemTable (key TEXT UNIQUE ON CONFLICT REPLACE, value BLOB NOT NULL ON CONFLICT FAIL)")
-for key, value in [("pondrik-animal", "alligator"), ("pondrik-onboarding-completed", "true")]:
+pairs = [("pondrik-animal", "alligator"), ("pondrik-onboarding-completed", "true")]
+pairs += list(zip(sys.argv[2::2], sys.argv[3::2]))
+for key, value in pairs:
     db.execute("INSERT INTO ItemTable VALUES (?, ?)", (key, value.encode("utf-16-le")))
 db.commit()
 EOF

@@ -81,18 +81,17 @@ export function tiredClipMap(tiredList) {
     return new Map(states.map((s) => [s, `${s}-tired`]));
 }
 
-// Clip elements by number, for paintingKey. A new element gets a new number even for the same file:
+// Clip elements by number, for pictureKey. A new element gets a new number even for the same file:
 // the clip player makes new ones when the animal or the pet's name changes.
 const clipNumbers = new WeakMap();
 let lastClipNumber = 0;
 
-// A key for what a painting showed: the clip element's picture and what was drawn over it (`sig`);
-// null when the clip cannot name its picture. Equal keys are equal paintings.
-export function paintingKey(video, sig) {
-    if (!video) return `-|${sig}`;
+// A key for the clip element's picture as it shows now, null when the clip cannot name it. Equal
+// keys are equal pictures.
+export function pictureKey(video) {
     if (!Number.isInteger(video.frameIndex) || video.frameIndex < 0) return null;
     if (!clipNumbers.has(video)) clipNumbers.set(video, (lastClipNumber += 1));
-    return `${clipNumbers.get(video)}#${video.frameIndex}|${sig}`;
+    return `${clipNumbers.get(video)}#${video.frameIndex}`;
 }
 
 function isReady(video) {
@@ -141,6 +140,8 @@ export class PetController {
         this.videoFrameDirty = true;
         this.frameGateSupported = false;
         this.lastOverlaySig = "";
+        // Grows when what an overlay signature stands for may have changed (the pet's name).
+        this.paintGeneration = 0;
 
         // state timer
         this.currentState = "idle";
@@ -444,13 +445,19 @@ export class PetController {
         return this.everyFrame || this.videoFrameDirty || sig !== this.lastOverlaySig;
     }
 
-    // `drawn` is the clip element whose picture was painted (null for none); `animated` tells that
-    // the painting held more than its picture and `sig` say (the swirls move on every frame).
-    paintedWith(sig, drawn, animated = false) {
+    // `drawn` is the clip element whose picture was painted (null for none); `overlay` draws, on a
+    // renderer, what the painting held over it, or is null for nothing. The window's shape is made
+    // from these parts (afterPaint): the picture's under its key, the overlay's under `sig`, or
+    // under none when `animated` (the swirls move on every frame).
+    paintedWith(sig, drawn, overlay, animated = false) {
         this.videoFrameDirty = false;
         this.lastOverlaySig = sig;
         this.totalFrames += 1;
-        this.afterPaint?.(animated ? null : paintingKey(drawn, sig));
+        if (!this.afterPaint) return;
+        const parts = [];
+        if (drawn) parts.push({ key: pictureKey(drawn), draw: (r) => r.drawVideoFrame(drawn) });
+        if (overlay) parts.push({ key: animated ? null : `${this.paintGeneration}|${sig}`, draw: overlay });
+        this.afterPaint(parts);
     }
 
     // The whole second the power bar and its timer show: they show only in timed states.
@@ -461,6 +468,7 @@ export class PetController {
     // The next frame paints whatever it shows.
     invalidatePaint() {
         this.lastOverlaySig = "";
+        this.paintGeneration += 1;
     }
 
     // The playing clip's element when it has a frame to draw, else null.
@@ -489,12 +497,17 @@ export class PetController {
         const swirls = isFlowState(state, this.flowCategories) && S >= FLOW_SECS && !flowClip;
         if (!this.needsPaint(active, sig, swirls)) return;
 
+        const frames = this.totalFrames;
+        const flow = this.flowCategories;
+        const overlay = (r) => {
+            r.drawOverlays(S, state, frames, false, 0, flowClip, transition, P, flow);
+            if (bubble) r.drawSpeechBubble(bubble);
+        };
         const r = this.renderer;
         r.clear();
         r.drawVideoFrame(active);
-        r.drawOverlays(S, state, this.totalFrames, false, 0, flowClip, transition, P, this.flowCategories);
-        if (bubble) r.drawSpeechBubble(bubble);
-        this.paintedWith(sig, active, swirls);
+        overlay(r);
+        this.paintedWith(sig, active, overlay, swirls);
     }
 
     // The playing clip's frame with nothing over it but an optional bubble.
@@ -503,10 +516,11 @@ export class PetController {
         if (!active) return;
         const sig = `still|${bubble ?? ""}`;
         if (!this.needsPaint(active, sig)) return;
+        const overlay = bubble ? (r) => r.drawSpeechBubble(bubble) : null;
         this.renderer.clear();
         this.renderer.drawVideoFrame(active);
-        if (bubble) this.renderer.drawSpeechBubble(bubble);
-        this.paintedWith(sig, active);
+        overlay?.(this.renderer);
+        this.paintedWith(sig, active, overlay);
     }
 
     tickPaused() {
@@ -585,7 +599,10 @@ export class PetController {
         }
         if (next === this.currentState && !force) return;
         // The animal may have changed: its clips must be loaded afresh.
-        if (force) this.video.invalidate();
+        if (force) {
+            this.video.invalidate();
+            this.paintGeneration += 1;
+        }
 
         const old = this.currentState;
         const returned = this.moveStateTimer(old, next, T);
@@ -713,6 +730,7 @@ export class PetController {
         // The intro starts fresh clocks when it ends anyway.
         if (this.introActive) return state === null ? undefined : this.setState(state, true);
         this.video.invalidate();
+        this.paintGeneration += 1;
         this.video.discardDragSaved();
         if (state !== null && state !== this.currentState) await this.setState(state);
         if (this.isPaused || this.isOnBreak || this.isDragging) return;

@@ -5,6 +5,7 @@
 // It reads the configuration but never writes it.
 import { currentWindow, invoke, listen } from "./platform.js";
 import { PetController } from "./pet-controller.js";
+import { PetRenderer } from "./canvas-renderer.js";
 import { WindowShaper } from "./window-shape.js";
 import { PictureRenewer } from "./window-picture.js";
 import { getAnimal, initAssetPaths, isFirstRun, reloadAnimal } from "./pet-identity.js";
@@ -49,10 +50,10 @@ export async function startPetPage() {
     const canvas = document.getElementById("pet-canvas");
     if (!canvas) throw new Error("Canvas not found");
     const controller = new PetController(canvas, { persistSession: true });
-    const shaper = new WindowShaper(canvas);
+    const shaper = new WindowShaper(canvas, { renderer: (layer) => new PetRenderer(layer) });
     const renewer = new PictureRenewer();
-    controller.afterPaint = (key) => {
-        shaper.renew(key);
+    controller.afterPaint = (parts) => {
+        shaper.renew(parts);
         renewer.painted();
     };
     const page = new PetPage(canvas, controller);

@@ -167,11 +167,15 @@ export const pomodoroCycle = {
         const active = this.readyVideo();
         const sig = `break|${Math.floor(left)}`;
         if (active ? !this.needsPaint(active, sig) : sig === this.lastOverlaySig) return;
+        const S = this.getStateDurationSecs(T);
+        const state = this.currentState;
+        const frames = this.totalFrames;
+        const overlay = (r) => r.drawOverlays(S, state, frames, true, left);
         const r = this.renderer;
         r.clear();
         if (active) r.drawVideoFrame(active);
-        r.drawOverlays(this.getStateDurationSecs(T), this.currentState, this.totalFrames, true, left);
-        this.paintedWith(sig, active);
+        overlay(r);
+        this.paintedWith(sig, active, overlay);
     },
 
     // After the break's time, when a pause begins, or on a wake from sleep during the break.

@@ -19,6 +19,7 @@ before(async () => {
     const clips = {
         "idle.mov": await readFile(new URL("coding.mov", videos)),
         "dragging.mov": await readFile(new URL("dragging.mov", videos)),
+        "coding.mov": await readFile(new URL("coding.mov", videos)),
     };
     await page.route("**/clips/*", (route) => {
         const body = clips[new URL(route.request().url()).pathname.split("/").pop()];
@@ -33,8 +34,13 @@ before(async () => {
         document.body.append(canvas);
         // frames: the loop's animation frames; ticks: all animation frames of the page; reads and
         // shapes: the canvas read for the window's shape, and shapes sent.
-        const counts = { frames: 0, ticks: 0, paints: 0, pictures: 0, reads: 0, shapes: 0, bubbles: [] };
+        const counts = { frames: 0, ticks: 0, paints: 0, pictures: 0, reads: 0, shapes: 0, clocks: 0, bubbles: [] };
         const renderer = new __pages.PetRenderer(canvas, { petName: () => "" });
+        const drawTimer = renderer.drawTimer.bind(renderer);
+        renderer.drawTimer = (secs) => {
+            counts.clocks += 1;
+            drawTimer(secs);
+        };
         const drawVideoFrame = renderer.drawVideoFrame.bind(renderer);
         renderer.drawVideoFrame = (video) => {
             counts.paints += 1;
@@ -59,13 +65,14 @@ before(async () => {
         const shaper = new __pages.WindowShaper(canvas, {
             window: { setShape: async () => ((counts.shapes += 1), true) },
             listenTo: async () => {},
+            renderer: (layer) => new __pages.PetRenderer(layer, { petName: () => "" }),
         });
-        const readShape = shaper.readShape.bind(shaper);
-        shaper.readShape = (key) => {
+        const readRects = shaper.readRects.bind(shaper);
+        shaper.readRects = (from) => {
             counts.reads += 1;
-            return readShape(key);
+            return readRects(from);
         };
-        controller.afterPaint = (key) => shaper.renew(key);
+        controller.afterPaint = (parts) => shaper.renew(parts);
         // Counts the pictures of whichever clip plays, and notes which it showed.
         const seen = new Set();
         let watched = null;
@@ -132,6 +139,40 @@ test("the canvas is painted when what it shows changes, not on every animation f
         const settled = await counts();
         await page.waitForTimeout(1000);
         assert.equal((await counts()).reads, settled.reads, "the pictures without the bubble are known");
+    });
+
+    await t.test("a pomodoro's clock shown over a clip: the canvas is read once a second, not per picture", async () => {
+        // Coding, seven minutes into the pomodoro (its intent prompt already answered): the clock
+        // shows and changes every second, over a clip of twelve pictures a second.
+        await page.evaluate(async () => {
+            const c = pet.controller;
+            await c.setState("coding");
+            c.intentPromptShown = true;
+            c.sessionStartTime -= 420_000;
+        });
+        await until(() => pet.video.activeVideo?.src.endsWith("/coding.mov") && !pet.video.activeVideo.paused);
+        await page.evaluate(() => {
+            const clip = pet.video.activeVideo;
+            pet.codingSeen = new Set();
+            const onPicture = () => {
+                pet.codingSeen.add(clip.frameIndex);
+                clip.requestVideoFrameCallback(onPicture);
+            };
+            clip.requestVideoFrameCallback(onPicture);
+        });
+        await until(() => pet.codingSeen.size >= 12);
+        await page.waitForTimeout(200);
+        const before = await counts();
+        await page.waitForTimeout(3000);
+        const after = await counts();
+        const [reads, shapes, pictures, clocks, paints] = ["reads", "shapes", "pictures", "clocks", "paints"].map((k) => after[k] - before[k]);
+        assert.ok(pictures >= 15, `the clip went on: ${pictures} pictures`);
+        assert.ok(clocks >= paints - 1 && paints >= pictures - 1, `the clock was drawn on ${clocks} of ${paints} paintings`);
+        // One reading of the overlay per second of the clock; every picture's shape was known.
+        assert.ok(reads <= 4, `the canvas was read ${reads} times for ${pictures} pictures in 3 s`);
+        assert.ok(shapes >= pictures / 2, `the shape still follows the pictures: ${shapes} sent for ${pictures}`);
+        await page.evaluate(() => pet.controller.setState("idle"));
+        await until(() => pet.video.activeVideo?.src.endsWith("/idle.mov"));
     });
 
     await t.test("a paused clip and nothing else: no painting at all", async () => {
