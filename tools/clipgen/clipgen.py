@@ -109,6 +109,10 @@ def loop_frames(animal, scene, glow):
         for ms, pose, layers in S.resting_steps(scene):
             yield (pose, layers, 0.0), ms
         return
+    if scene in S.HELD:
+        for ms, pose, layers in S.held_steps(scene):
+            yield (pose, layers, 1.0 if glow else 0.0), ms
+        return
     for k in range(LOOP_FRAMES):
         pose, layers = S.SCENES[scene](k / LOOP_FRAMES)
         yield (pose, layers, 1.0 if glow else 0.0), FRAME_MS

@@ -958,6 +958,46 @@ SLEEP_REST = [
 RESTING = {"idle": IDLE_REST, "sleeping": SLEEP_REST}
 
 
+# --- working loops --------------------------------------------------------------------------------
+# The pet spends its person's working day in these loops, so they hold their poses too: a few key
+# taps and a look at the screen, a pencil stroke a line, the eyes along the page, each a held
+# picture. The steps are (milliseconds, phase) of the scene; the first is phase 0, where the
+# transitions meet the loop, and the motions come out as they do in the scene, only in fewer
+# pictures (a tap at the top of its wave, a stroke at its ends).
+
+def taps(rest_ms, tap_ms, first, second):
+    """Two bursts of taps on a four-beat wave: the phases of the taps, held `tap_ms` each, and a
+    look at the screen of `rest_ms` before each burst."""
+    return ([(rest_ms, 0.0)] + [(tap_ms, ph) for ph in first]
+            + [(rest_ms, 0.5)] + [(tap_ms, ph) for ph in second])
+
+
+CODING_STEPS = taps(1200, 200, (1 / 16, 3 / 16), (9 / 16, 11 / 16))
+WRITING_STEPS = [(500, ph) for ph in (0.0, 0.15, 1 / 3, 1 / 3 + 0.15, 2 / 3, 2 / 3 + 0.15)]
+READING_STEPS = [(500, ph) for ph in (0.0, 0.17, 0.34, 0.5, 0.67, 0.84)]
+
+HELD = {
+    "coding": CODING_STEPS,
+    "coding-music": CODING_STEPS,
+    "writing": WRITING_STEPS,
+    "writing-music": WRITING_STEPS,
+    "reading": READING_STEPS,
+    "reading-music": READING_STEPS,
+    "browsing": [(600, ph) for ph in (0.0, 0.25, 0.5, 0.75)],
+    "chat": taps(1000, 250, (1 / 16, 3 / 16), (9 / 16, 11 / 16)),
+    "email": [(1000, 0.0), (1000, 0.25), (1000, 0.5), (150, 0.62), (1000, 0.75)],
+    "video-call": [(600, 0.0), (350, 1 / 12), (350, 3 / 12), (350, 5 / 12), (600, 0.5), (350, 7 / 12),
+                   (350, 9 / 12), (350, 11 / 12)],
+}
+
+
+def held_steps(scene):
+    """The loop of a working scene as (milliseconds, pose, layers) steps."""
+    for ms, ph in HELD[scene]:
+        pose, layers = SCENES[scene](ph)
+        yield ms, pose, layers
+
+
 def resting_steps(scene):
     """The loop of a resting scene as (milliseconds, pose, layers) steps."""
     for ms, ph, changes in RESTING[scene]:
