@@ -26,4 +26,8 @@ const std::vector<ShapeRect>* KeptShapes::find(const std::string& label, long lo
     return it == w->second.shapes.end() ? nullptr : &it->second;
 }
 
+void KeptShapes::forget(const std::string& label) {
+    windows_.erase(label);
+}
+
 }  // namespace pondrik

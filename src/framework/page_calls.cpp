@@ -110,9 +110,11 @@ DialogKind dialog_kind(const std::string& kind) {
 
 // A window's shape: `rects`, one flat list of x, y, width and height of each rectangle in turn
 // (the cheapest form to pass), inside a window of at most kMaxShapeSide pixels a side, each at
-// least one pixel, at most kMaxShapeRects of them.
+// least one pixel, at most kMaxShapeRects of them: cutting the window to that many takes the main
+// thread a few milliseconds (a pet's picture needs some hundreds), and the kept shapes of a window
+// stay within a few megabytes.
 constexpr int kMaxShapeSide = 16384;
-constexpr std::size_t kMaxShapeRects = 20000;
+constexpr std::size_t kMaxShapeRects = 4096;
 
 std::vector<ShapeRect> shape_rects_arg(const json& a) {
     auto it = a.find("rects");
@@ -223,6 +225,10 @@ void PageCalls::handle(Invocation& call, const char* page_uri) {
     } catch (...) {
         call.responder->reject("command " + call.command + " failed");
     }
+}
+
+void PageCalls::forget_page(const std::string& label) {
+    services_.shapes.forget(label);
 }
 
 void PageCalls::handle_checked(Invocation& call, const char* page_uri) {

@@ -40,6 +40,10 @@ public:
     // `page_uri` is the address of the page that made the call.
     void handle(Invocation& call, const char* page_uri);
 
+    // The window's page is gone (it loads another, or the window closed): what was kept for it
+    // goes too.
+    void forget_page(const std::string& label);
+
 private:
     void handle_checked(Invocation& call, const char* page_uri);
     void serve_framework(Invocation& call);

@@ -41,6 +41,14 @@ struct WebWindow {
     std::optional<std::pair<int, int>> hidden_at;
     // The shape the page asked for (see Windows::set_shape); none asked: the whole window.
     std::optional<std::vector<ShapeRect>> shape;
+    // A shape given but not yet cut: it waits for the view's drawing of the painting it belongs
+    // to (see set_shape), or for `shape_deadline` when no drawing comes.
+    bool shape_pending = false;
+    guint shape_deadline = 0;
+    // The cut in effect (null: none), and what its making added to the one before, which the X
+    // server then reports as exposed. Owned.
+    cairo_region_t* cut_region = nullptr;
+    cairo_region_t* uncovered = nullptr;
     bool transparent = false;
     // Whether the web view leaves out the window's bottom row (see renew_picture).
     bool short_view = false;

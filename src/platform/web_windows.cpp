@@ -151,8 +151,11 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* w = static_cast<WebWindow*>(data);
     if (event == WEBKIT_LOAD_COMMITTED) {
-        // A new document: the old page's listeners are gone with it.
+        // A new document: the old page's listeners and kept shapes are gone with it.
         w->owner->hub.forget_window(w->label);
+        if (w->owner->page_calls) {
+            w->owner->page_calls->forget_page(w->label);
+        }
     }
 }
 
@@ -206,6 +209,15 @@ void apply_input_shape(WebWindow* w) {
     }
 }
 
+void forget_cut(WebWindow* w) {
+    for (cairo_region_t** r : {&w->cut_region, &w->uncovered}) {
+        if (*r) {
+            cairo_region_destroy(*r);
+            *r = nullptr;
+        }
+    }
+}
+
 // Without a compositing manager the X server draws an RGBA window's transparent pixels opaque
 // (black). The window is then cut to the shape the page gave (X Shape), and shows only the pet's
 // current picture: the cut also hides what the software renderer, which never clears a
@@ -218,6 +230,7 @@ bool apply_shape(WebWindow* w) {
     bool cut = w->shape && !gdk_screen_is_composited(gtk_widget_get_screen(w->window));
     if (!cut) {
         gdk_window_shape_combine_region(gdk, nullptr, 0, 0);
+        forget_cut(w);
         return false;
     }
     std::vector<cairo_rectangle_int_t> rects;
@@ -229,12 +242,82 @@ bool apply_shape(WebWindow* w) {
     cairo_region_t* region =
         cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
     gdk_window_shape_combine_region(gdk, region, 0, 0);
-    cairo_region_destroy(region);
+    // The first cut only takes parts of the window away: nothing is exposed.
+    cairo_region_t* uncovered = nullptr;
+    if (w->cut_region) {
+        uncovered = cairo_region_copy(region);
+        cairo_region_subtract(uncovered, w->cut_region);
+    }
+    forget_cut(w);
+    w->cut_region = region;
+    w->uncovered = uncovered;
     return true;
+}
+
+void settle_shape(WebWindow* w) {
+    w->shape_pending = false;
+    if (w->shape_deadline) {
+        g_source_remove(w->shape_deadline);
+        w->shape_deadline = 0;
+    }
+}
+
+// The page sends a painting's shape from the task that paints it, so the shape arrives just
+// before the view's update that shows the painting. Cut at once, the window would show the new
+// outline around the old picture; cut while the update is drawn, the paint would be clipped to the
+// old outline, and the parts of the new one would show what the window held there before (earlier
+// pictures) until the X server's exposure is repainted. So the cut waits for the frame that paints
+// the view, and is made after its layout, before its paint: the paint then covers the new outline.
+void on_frame_layout(GdkFrameClock* clock, gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    if (!w->shape_pending) {
+        return;
+    }
+    GdkWindow* view = gtk_widget_get_window(GTK_WIDGET(w->view));
+    cairo_region_t* area = view ? gdk_window_get_update_area(view) : nullptr;
+    // A frame may paint no more than what the last cut uncovered (the X server's exposure of it):
+    // the painting has not arrived yet. The next frame looks again (a frame runs this phase only
+    // when asked to).
+    bool exposure_only = false;
+    if (area && w->uncovered) {
+        cairo_region_t* rest = cairo_region_copy(area);
+        cairo_region_subtract(rest, w->uncovered);
+        exposure_only = cairo_region_is_empty(rest);
+        cairo_region_destroy(rest);
+    }
+    if (!area || exposure_only) {
+        if (area) {
+            gdk_window_invalidate_region(view, area, TRUE);
+            cairo_region_destroy(area);
+            // That exposure comes once.
+            cairo_region_destroy(w->uncovered);
+            w->uncovered = nullptr;
+        }
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+        return;
+    }
+    cairo_region_destroy(area);
+    settle_shape(w);
+    apply_shape(w);
+    // Taking the area took it from the paint, and it held only what lay inside the old outline:
+    // the paint covers the whole view, inside the new one.
+    gdk_window_invalidate_rect(view, nullptr, TRUE);
+}
+
+// A painting whose pixels did not change brings no paint; its shape is cut after this long.
+constexpr guint kShapeDeadlineMs = 100;
+
+gboolean on_shape_deadline(gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    w->shape_deadline = 0;
+    settle_shape(w);
+    apply_shape(w);
+    return G_SOURCE_REMOVE;
 }
 
 void on_composited_changed(GdkScreen* screen, gpointer data) {
     auto* w = static_cast<WebWindow*>(data);
+    settle_shape(w);
     apply_shape(w);
     // The page stops sending shapes, or telling of its paintings, while they are not needed.
     w->owner->hub.emit_to(
@@ -246,12 +329,28 @@ void on_realize(GtkWidget*, gpointer data) {
     auto* w = static_cast<WebWindow*>(data);
     apply_input_shape(w);
     apply_shape(w);
+    if (w->transparent) {
+        g_signal_connect_after(gdk_window_get_frame_clock(gtk_widget_get_window(w->window)),
+                               "layout", G_CALLBACK(on_frame_layout), w);
+    }
+}
+
+void on_unrealize(GtkWidget*, gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    settle_shape(w);
+    if (GdkWindow* gdk = gtk_widget_get_window(w->window)) {
+        g_signal_handlers_disconnect_by_data(gdk_window_get_frame_clock(gdk), w);
+    }
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
     auto* w = static_cast<WebWindow*>(data);
     Application::Impl* impl = w->owner;
     impl->hub.forget_window(w->label);
+    if (impl->page_calls) {
+        impl->page_calls->forget_page(w->label);
+    }
+    settle_shape(w);
     // Nothing may reach `w` once it leaves the table; it is freed on a later turn of the loop,
     // after GTK has finished destroying its widgets.
     g_signal_handlers_disconnect_by_data(w->window, w);
@@ -263,6 +362,7 @@ void on_destroy(GtkWidget*, gpointer data) {
     g_idle_add(
         [](gpointer p) -> gboolean {
             auto* dead = static_cast<WebWindow*>(p);
+            forget_cut(dead);
             g_object_unref(dead->content);
             delete dead;
             return G_SOURCE_REMOVE;
@@ -340,6 +440,7 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         g_signal_connect(win, "focus-in-event", G_CALLBACK(on_focus_change), w);
         g_signal_connect(win, "focus-out-event", G_CALLBACK(on_focus_change), w);
         g_signal_connect(win, "realize", G_CALLBACK(on_realize), w);
+        g_signal_connect(win, "unrealize", G_CALLBACK(on_unrealize), w);
         g_signal_connect(win, "delete-event", G_CALLBACK(on_delete_event), w);
         g_signal_connect(win, "destroy", G_CALLBACK(on_destroy), w);
         impl_.menus.attach_accelerators(win);
@@ -526,7 +627,20 @@ Result<bool> GtkWindows::set_shape(const std::string& label, const std::vector<S
             return Error{window_not_found_error(label)};
         }
         w->shape = rects;
-        return apply_shape(w);
+        GdkWindow* gdk = gtk_widget_get_window(w->window);
+        if (!gdk || gdk_screen_is_composited(gtk_widget_get_screen(w->window)) ||
+            !gtk_widget_is_drawable(GTK_WIDGET(w->view))) {
+            settle_shape(w);
+            return apply_shape(w);
+        }
+        // Cut with the painting it belongs to (see on_frame_layout).
+        w->shape_pending = true;
+        gdk_frame_clock_request_phase(gdk_window_get_frame_clock(gdk),
+                                      GDK_FRAME_CLOCK_PHASE_LAYOUT);
+        if (!w->shape_deadline) {
+            w->shape_deadline = g_timeout_add(kShapeDeadlineMs, on_shape_deadline, w);
+        }
+        return true;
     });
 }
 

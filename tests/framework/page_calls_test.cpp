@@ -314,6 +314,33 @@ TEST_F(PageCallsTest, AShapeKeptUnderANumberIsNamedLater) {
     EXPECT_EQ(windows_.shapes["main"], (Rects{{5, 5, 1, 1}})) << "a refused call changes nothing";
 }
 
+TEST_F(PageCallsTest, KeptShapesGoWithTheirPage) {
+    windows_.open.push_back("ui-other");
+    call("main", "plugin:window|set_shape", R"({"label":"main","rects":[0,0,2,2],"id":1})");
+    call("main", "plugin:window|set_shape", R"({"label":"ui-other","rects":[1,1,2,2],"id":1})");
+    calls_.forget_page("main");
+    auto gone = call("main", "plugin:window|set_shape", R"({"label":"main","id":1})");
+    EXPECT_FALSE(gone.ok);
+    EXPECT_EQ(gone.text, "unknown shape: 1");
+    EXPECT_TRUE(call("main", "plugin:window|set_shape", R"({"label":"ui-other","id":1})").ok)
+        << "another window's shapes stay";
+}
+
+TEST_F(PageCallsTest, AShapeOfTooManyRectanglesIsRefused) {
+    auto rects = [](std::size_t n) {
+        std::string list;
+        for (std::size_t i = 0; i < n; ++i) {
+            list +=
+                (i ? "," : "") + std::to_string(i % 300) + "," + std::to_string(i / 300) + ",1,1";
+        }
+        return R"({"label":"main","rects":[)" + list + "]}";
+    };
+    EXPECT_TRUE(call("main", "plugin:window|set_shape", rects(4096)).ok);
+    EXPECT_EQ(windows_.shapes["main"].size(), 4096u);
+    EXPECT_FALSE(call("main", "plugin:window|set_shape", rects(4097)).ok);
+    EXPECT_EQ(windows_.shapes["main"].size(), 4096u) << "a refused shape changes nothing";
+}
+
 TEST(KeptShapesTest, KeepsTheNewestShapesOfEachWindow) {
     KeptShapes kept(2);
     kept.keep("main", 1, {{0, 0, 1, 1}});
