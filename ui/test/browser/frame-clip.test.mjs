@@ -14,10 +14,11 @@ let page;
 before(async () => {
     rig = await startRig();
     page = await rig.open("?view=intent&payload=2%3A1500%3Acoding%3Afocus", { label: "ui-intent" });
-    // "coding" shows twelve pictures a tenth of a second each; the resting "idle" holds its pictures
-    // for their own times, from a tenth of a second to more than a second.
+    // "coding" stands for a clip of twelve pictures a tenth of a second each ("social" is one); the
+    // resting "idle" holds its pictures for their own times, from a tenth of a second to more than a
+    // second.
     const clips = {
-        "coding.mov": await readFile(new URL("coding.mov", videos)),
+        "coding.mov": await readFile(new URL("social.mov", videos)),
         "idle.mov": await readFile(new URL("idle.mov", videos)),
     };
     await page.route("**/clips/*", (route) => {

@@ -14,12 +14,13 @@ let page;
 before(async () => {
     rig = await startRig();
     page = await rig.open("?view=intent&payload=2%3A1500%3Aidle%3Afocus", { label: "ui-intent" });
-    // The idle clip rests, with a new picture only now and then; a clip of twelve pictures a tenth of
-    // a second each stands in for it, so that a second or so shows pictures enough to count.
+    // The idle and coding clips hold their pictures, with a new one only now and then; a clip of
+    // twelve pictures a tenth of a second each stands in for them, so that a second or so shows
+    // pictures enough to count.
     const clips = {
-        "idle.mov": await readFile(new URL("coding.mov", videos)),
+        "idle.mov": await readFile(new URL("social.mov", videos)),
         "dragging.mov": await readFile(new URL("dragging.mov", videos)),
-        "coding.mov": await readFile(new URL("coding.mov", videos)),
+        "coding.mov": await readFile(new URL("social.mov", videos)),
     };
     await page.route("**/clips/*", (route) => {
         const body = clips[new URL(route.request().url()).pathname.split("/").pop()];

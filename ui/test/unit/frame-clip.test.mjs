@@ -67,7 +67,7 @@ function movie(sizes, { perChunk = 1, co64 = false, timescale = 10, delta = 1, t
 test("frame tables", async (t) => {
     await t.test("generated clips: PNG frames, each shown for its own time", async () => {
         const clips = {};
-        for (const name of ["coding", "idle", "sleeping"]) {
+        for (const name of ["social", "idle", "sleeping"]) {
             const { bytes, frames } = await readClip("alligator", name);
             for (const { offset, size } of frames) {
                 assert.deepEqual([...bytes.subarray(offset, offset + 4)], PNG_SIGNATURE, name);
@@ -75,18 +75,22 @@ test("frame tables", async (t) => {
             }
             clips[name] = frames.map((f) => f.duration);
         }
-        assert.deepEqual(clips.coding, Array(12).fill(0.1));
+        assert.deepEqual(clips.social, Array(12).fill(0.1));
         // The resting idle loop holds its pose for seconds and blinks a tenth of a second a picture.
         assert.ok(clips.idle.includes(0.1) && Math.max(...clips.idle) >= 1, `idle: ${clips.idle}`);
         assert.ok(clips.sleeping.every((d) => d > 0.1), `sleeping: ${clips.sleeping}`);
     });
 
-    await t.test("the idle and sleeping loops rest: at most two new pictures a second", async () => {
+    await t.test("the resting and working loops hold their poses: a few new pictures a second", async () => {
+        const most = { idle: 2, sleeping: 2 };
+        const working = ["coding", "coding-music", "coding-flow", "writing", "writing-music", "reading", "reading-flow", "browsing", "chat", "email", "video-call"];
         for (const animal of ANIMALS) {
-            for (const name of ["idle", "sleeping"]) {
+            for (const name of ["idle", "sleeping", ...working]) {
                 const { frames } = await readClip(animal, name);
                 const seconds = frames.reduce((sum, f) => sum + f.duration, 0);
-                assert.ok(frames.length / seconds <= 2, `${animal}/${name}: ${frames.length} pictures in ${seconds} s`);
+                const limit = most[name] ?? 3;
+                assert.ok(frames.length / seconds <= limit, `${animal}/${name}: ${frames.length} pictures in ${seconds} s`);
+                assert.ok(frames.length >= 4, `${animal}/${name} still moves: ${frames.length} pictures`);
             }
         }
     });
