@@ -12,26 +12,7 @@ matcher=$2
 clips=$3
 tmp=$(mktemp -d)
 pid= compositor= terminal= failed=
-cleanup() {
-    [ -n "$terminal" ] && kill "$terminal" 2>/dev/null
-    stop_program
-    [ -n "$compositor" ] && kill "$compositor" 2>/dev/null
-    if [ -n "$failed" ]; then
-        echo "the screenshots are kept in $tmp/shots"
-    else
-        rm -rf "$tmp"
-    fi
-}
-trap cleanup EXIT
-fail() {
-    failed=1
-    echo "FAIL: $*"
-    echo "--- standard error (last lines)"
-    tail -n 30 "$tmp/err" 2>/dev/null
-    exit 1
-}
-source "$(dirname "$0")/program_wait.sh"
-source "$(dirname "$0")/../../tools/bench/pet_bench_lib.sh"
+source "$(dirname "$0")/pet_shots.sh"
 
 # Pixels of a screenshot that may differ from the clip's picture: the power bar, drawn over the
 # pet in timed states (coding).
@@ -69,17 +50,6 @@ shot() {
 # closest CLIP... -- FILE...: "FILE CLIP#PICTURE MISMATCHED" for each screenshot.
 closest() {
     "$matcher" --canvas "$size,$size" --background "$desktop" --ignore "$power_bar" "$@"
-}
-# shows CLIP_PREFIX...: the window shows a picture of a clip whose name starts with one of them,
-# and nothing else. The last screenshot and what it showed stay in shots/last.png and $last.
-last=
-shows() {
-    shot "$tmp/shots/last.png" || return 1
-    local best count prefix movies=()
-    for prefix in "$@"; do movies+=("$clips/$prefix"*.mov); done
-    read -r _ best count < <(closest "${movies[@]}" -- "$tmp/shots/last.png") || return 1
-    last="closest $best, $count pixels matching no picture of those clips"
-    [ "$count" -le $limit ]
 }
 # awaits SECONDS WHAT CLIP_PREFIX...: waits until the window shows one of the clips.
 awaits() {
