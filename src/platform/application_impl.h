@@ -42,9 +42,11 @@ struct WebWindow {
     // The shape the page asked for (see Windows::set_shape); none asked: the whole window.
     std::optional<std::vector<ShapeRect>> shape;
     // A shape given but not yet cut: it waits for the view's drawing of the painting it belongs
-    // to (see set_shape), or for `shape_deadline` when no drawing comes.
+    // to (see set_shape), or for `shape_deadline` when no drawing comes; `shape_retry` asks the
+    // next frame to look.
     bool shape_pending = false;
     guint shape_deadline = 0;
+    guint shape_retry = 0;
     // The cut in effect (null: none), and what its making added to the one before, which the X
     // server then reports as exposed. Owned.
     cairo_region_t* cut_region = nullptr;

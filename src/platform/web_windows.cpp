@@ -256,6 +256,10 @@ bool apply_shape(WebWindow* w) {
 
 void settle_shape(WebWindow* w) {
     w->shape_pending = false;
+    if (w->shape_retry) {
+        g_source_remove(w->shape_retry);
+        w->shape_retry = 0;
+    }
     if (w->shape_deadline) {
         g_source_remove(w->shape_deadline);
         w->shape_deadline = 0;
@@ -268,7 +272,17 @@ void settle_shape(WebWindow* w) {
 // old outline, and the parts of the new one would show what the window held there before (earlier
 // pictures) until the X server's exposure is repainted. So the cut waits for the frame that paints
 // the view, and is made after its layout, before its paint: the paint then covers the new outline.
-void on_frame_layout(GdkFrameClock* clock, gpointer data) {
+gboolean on_shape_retry(gpointer data) {
+    auto* w = static_cast<WebWindow*>(data);
+    w->shape_retry = 0;
+    if (GdkWindow* gdk = w->shape_pending ? gtk_widget_get_window(w->window) : nullptr) {
+        gdk_frame_clock_request_phase(gdk_window_get_frame_clock(gdk),
+                                      GDK_FRAME_CLOCK_PHASE_LAYOUT);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void on_frame_layout(GdkFrameClock*, gpointer data) {
     auto* w = static_cast<WebWindow*>(data);
     if (!w->shape_pending) {
         return;
@@ -293,7 +307,10 @@ void on_frame_layout(GdkFrameClock* clock, gpointer data) {
             cairo_region_destroy(w->uncovered);
             w->uncovered = nullptr;
         }
-        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+        // Asked from within the phase, GDK would run it again at once (and warn).
+        if (!w->shape_retry) {
+            w->shape_retry = g_idle_add(on_shape_retry, w);
+        }
         return;
     }
     cairo_region_destroy(area);
