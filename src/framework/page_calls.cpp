@@ -110,11 +110,11 @@ DialogKind dialog_kind(const std::string& kind) {
 
 // A window's shape: `rects`, one flat list of x, y, width and height of each rectangle in turn
 // (the cheapest form to pass), inside a window of at most kMaxShapeSide pixels a side, each at
-// least one pixel, at most kMaxShapeRects of them: cutting the window to that many takes the main
-// thread a few milliseconds (a pet's picture needs some hundreds), and the kept shapes of a window
-// stay within a few megabytes.
+// least one pixel, at most kMaxShapeRects of them: the time a cut holds the main thread grows with
+// their number (twenty thousand took more than 0.4 s), a pet's painting needs two to five hundred,
+// and the kept shapes of a window stay within a few megabytes.
 constexpr int kMaxShapeSide = 16384;
-constexpr std::size_t kMaxShapeRects = 4096;
+constexpr std::size_t kMaxShapeRects = 1024;
 
 std::vector<ShapeRect> shape_rects_arg(const json& a) {
     auto it = a.find("rects");

@@ -335,10 +335,10 @@ TEST_F(PageCallsTest, AShapeOfTooManyRectanglesIsRefused) {
         }
         return R"({"label":"main","rects":[)" + list + "]}";
     };
-    EXPECT_TRUE(call("main", "plugin:window|set_shape", rects(4096)).ok);
-    EXPECT_EQ(windows_.shapes["main"].size(), 4096u);
-    EXPECT_FALSE(call("main", "plugin:window|set_shape", rects(4097)).ok);
-    EXPECT_EQ(windows_.shapes["main"].size(), 4096u) << "a refused shape changes nothing";
+    EXPECT_TRUE(call("main", "plugin:window|set_shape", rects(1024)).ok);
+    EXPECT_EQ(windows_.shapes["main"].size(), 1024u);
+    EXPECT_FALSE(call("main", "plugin:window|set_shape", rects(1025)).ok);
+    EXPECT_EQ(windows_.shapes["main"].size(), 1024u) << "a refused shape changes nothing";
 }
 
 TEST(KeptShapesTest, KeepsTheNewestShapesOfEachWindow) {

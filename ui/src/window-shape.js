@@ -53,9 +53,9 @@ export function opaqueRects(rgba, width, height, threshold = OPAQUE_ALPHA) {
 export const KEPT_SHAPES = 256;
 
 // The most rectangles a shape may have: the program refuses more, as cutting the window to them
-// would hold its main thread too long. A painting of more (a dithered or noisy picture) keeps the
-// whole window.
-export const MAX_SHAPE_RECTS = 4096;
+// would hold its main thread too long (a pet's painting needs two to five hundred). A painting of
+// more (a dithered or noisy picture) keeps the whole window.
+export const MAX_SHAPE_RECTS = 1024;
 
 function wholeShape(width, height) {
     return { list: [0, 0, width, height], text: `0,0,${width},${height}`, id: null, given: false };

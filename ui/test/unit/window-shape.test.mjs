@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { KEPT_SHAPES, OPAQUE_ALPHA, WindowShaper, opaqueRects } from "../../src/window-shape.js";
+import { KEPT_SHAPES, MAX_SHAPE_RECTS, OPAQUE_ALPHA, WindowShaper, opaqueRects } from "../../src/window-shape.js";
 
 // A picture from rows of characters: "#" opaque, "+" half-transparent (just below the cut),
 // "." transparent.
@@ -178,4 +178,18 @@ test("a painting's shape is read once under its key and sent once, then named by
     show(b, "clip#1|");
     assert.equal(reads, before + 1);
     await settle();
+});
+
+test("a painting of more rectangles than the program takes keeps the whole window", async () => {
+    // A checkerboard: every other pixel of every row opaque, each its own rectangle.
+    const width = 64;
+    const height = 40;
+    const rgba = new Uint8ClampedArray(width * height * 4);
+    for (let i = 0; i < width * height; i += 1) rgba[i * 4 + 3] = (i + Math.floor(i / width)) % 2 ? 255 : 0;
+    assert.ok(opaqueRects(rgba, width, height).length > MAX_SHAPE_RECTS);
+    const canvas = { width, height, getContext: () => ({ getImageData: () => ({ data: rgba }) }) };
+    const sent = [];
+    new WindowShaper(canvas, { window: { setShape: async (r) => (sent.push(r), true) }, listenTo: async () => {} }).renew();
+    await new Promise((r) => setImmediate(r));
+    assert.deepEqual(sent, [[0, 0, width, height]]);
 });
