@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "activity/app_category.h"
+#include "model/app_category.h"
 
 namespace pondrik {
 

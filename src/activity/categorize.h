@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "activity/animation_state.h"
-#include "activity/app_category.h"
+#include "model/animation_state.h"
+#include "model/app_category.h"
 #include "config/user_config.h"
 
 // Turning one observation of the user's activity into a category and the pet's state. Every

@@ -7,6 +7,7 @@
 #include "commands/day_records.h"
 #include "text/lower.h"
 #include "time/clock.h"
+#include "time/local_now.h"
 #include "time/local_time.h"
 #include "time/rfc3339.h"
 
@@ -17,23 +18,6 @@ namespace {
 constexpr std::uint64_t kMinComparisonActiveSecs = 1800;
 constexpr int kTargetSampleDays = 14;
 constexpr int kStreakDays = 60;
-constexpr std::uint64_t kMinNarratedSecs = 600;
-
-// The local date and RFC 3339 text of one reading of the clock, so that both name the same moment.
-struct LocalNow {
-    std::int64_t millis;
-    std::string date;
-    std::string rfc3339;
-};
-
-LocalNow local_now() {
-    const Instant now = now_instant();
-    LocalNow out{now.secs * 1000 + now.nanos / 1'000'000, {}, {}};
-    const std::optional<CivilDate> date = local_date_of(now.secs);
-    out.date = date ? format_date(*date) : today_local_date();
-    out.rfc3339 = format_rfc3339_local(now).value_or(now_rfc3339_local());
-    return out;
-}
 
 bool has_activity(const std::vector<SessionRecord>& records) {
     return std::any_of(records.begin(), records.end(),
@@ -104,10 +88,6 @@ std::optional<ComparisonDay> comparison_day(const SessionLogger& logger, const U
     const WholeDay day = *whole_day(*d);
     return ComparisonDay{day_metrics(records, day.start, end_min, day.end, states), *full};
 }
-
-constexpr std::array<std::string_view, 7> kGenericPhrases = {
-    "web browser",  "the browser", "your browser", "a browser",
-    "the internet", "websites",    "window"};
 
 }  // namespace
 
@@ -225,63 +205,6 @@ void mark_goal_moment(GoalStateManager& state, const std::string& kind, const st
 
 void set_goal_nudge_state(GoalStateManager& state, NudgeStateArgs args) {
     state.set_nudge_state(std::move(args.day), args.last_nudge_at, std::move(args.fired_kinds));
-}
-
-DistractionPatterns distraction_patterns(const SessionLogger& logger, const UserConfig& config,
-                                         std::uint32_t days) {
-    const std::vector<std::string> categories =
-        config.goal && !config.goal->distracting_categories.empty()
-            ? config.goal->distracting_categories
-            : default_distracting_categories();
-    const StateSet states = distracting_states(categories, config.custom_categories);
-    const std::string today = local_now().date;
-    std::vector<std::vector<SessionRecord>> day_lists;
-    day_lists.reserve(days);
-    for (std::uint32_t i = 0; i < days; ++i) {
-        if (const std::optional<std::string> date = shift_date(today, -static_cast<int>(i))) {
-            day_lists.push_back(records_of_date(logger, config, *date));
-        }
-    }
-    return aggregate(day_lists, states);
-}
-
-bool accept_distraction_narration(std::string_view text, const DistractionPatterns& patterns) {
-    const std::string lower = to_lower(text);
-    for (std::string_view phrase : kGenericPhrases) {
-        if (lower.find(phrase) != std::string::npos) {
-            return false;
-        }
-    }
-    if (patterns.top_sources.empty()) {
-        return true;
-    }
-    const std::string name = to_lower(patterns.top_sources.front().name);
-    return name.size() < 3 || lower.find(name) != std::string::npos;
-}
-
-DistractionSummaryCache build_distraction_summary(const SessionLogger& logger,
-                                                  const ConfigManager& config,
-                                                  const DistractionNarrator& narrator) {
-    DistractionPatterns patterns = distraction_patterns(logger, config.get(), 7);
-    std::optional<std::string> narration;
-    if (patterns.total_secs >= kMinNarratedSecs && !patterns.top_sources.empty()) {
-        DistractionsInput input;
-        input.window_days = patterns.days_covered;
-        input.total_mins = patterns.total_secs / 60;
-        for (const DistractionSource& source : patterns.top_sources) {
-            input.sources.push_back(DistractionFact{source.name, source.secs / 60, source.sessions,
-                                                    source.peak_hour, source.days_present});
-        }
-        std::optional<std::string> text = narrator ? narrator(input) : std::nullopt;
-        if (text && accept_distraction_narration(*text, patterns)) {
-            narration = std::move(text);
-        } else {
-            narration = fallback_narration(patterns);
-        }
-    }
-    LocalNow now = local_now();
-    return DistractionSummaryCache{std::move(now.date), std::move(now.rfc3339), std::move(patterns),
-                                   std::move(narration)};
 }
 
 }  // namespace pondrik

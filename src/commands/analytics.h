@@ -54,24 +54,6 @@ GoalMomentState get_goal_moment_state(GoalStateManager& state);
 void mark_goal_moment(GoalStateManager& state, const std::string& kind, const std::string& date);
 void set_goal_nudge_state(GoalStateManager& state, NudgeStateArgs args);
 
-// The distracting categories' patterns over the `days` (at least 1) local dates that end today,
-// today first. The goal's distracting categories when it lists any (enabled or not), else the
-// default ones.
-DistractionPatterns distraction_patterns(const SessionLogger& logger, const UserConfig& config,
-                                         std::uint32_t days);
-
-// Whether the companion's sentence may stand as the week's narration: it must not talk about the
-// browser or the web in general, and must name the first source (unless that name is under three
-// bytes).
-bool accept_distraction_narration(std::string_view text, const DistractionPatterns& patterns);
-
-// The week's summary as of now, not stored. With at least 600 s of distraction and a source, the
-// narration is `narrator`'s accepted sentence, else the built-in one. May block while `narrator`
-// waits for the companion.
-DistractionSummaryCache build_distraction_summary(const SessionLogger& logger,
-                                                  const ConfigManager& config,
-                                                  const DistractionNarrator& narrator);
-
 namespace json {
 template <>
 struct Record<DistractionSummary> {

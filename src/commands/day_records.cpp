@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "commands/recompute.h"
+#include "activity/recompute.h"
 #include "time/clock.h"
 #include "time/rfc3339.h"
 
@@ -91,16 +91,6 @@ void close_open_break(SessionLogger& logger, OpenBreakEnd end) {
         static_cast<std::uint64_t>((std::max<std::int64_t>(0, end_ms - *began) + 500) / 1000);
     logger.append(
         SessionRecord{SessionRecord::BreakEnd{std::move(ts), open->pomodoro_number, secs}});
-}
-
-std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,
-                                           std::string_view date) {
-    std::vector<SessionRecord> records = logger.read_records_for_date(date);
-    StateRederiver rederiver(config);
-    for (SessionRecord& record : records) {
-        rederiver.recompute(record);
-    }
-    return records;
 }
 
 std::vector<SessionRecord> get_sessions_for_date(SessionLogger& logger, ConfigManager& config,

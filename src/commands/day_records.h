@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "activity/animation_state.h"
+#include "activity/recompute.h"
 #include "config/config_manager.h"
+#include "model/animation_state.h"
 #include "result.h"
 #include "session_logger/session_logger.h"
 #include "session_logger/session_record.h"
@@ -43,11 +44,6 @@ enum class OpenBreakEnd {
 
 // Writes the break-end of the break that today's file leaves open; nothing when none is.
 void close_open_break(SessionLogger& logger, OpenBreakEnd end);
-
-// Every readable record of `date` in file order, activity states derived by `config`'s rules;
-// empty for a date that is not ten digits and dashes, or a day without a file.
-std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,
-                                           std::string_view date);
 
 // Every readable record of the day, activity states derived anew with the current rules; empty
 // for a date that is not ten digits and dashes, or a day without a file.

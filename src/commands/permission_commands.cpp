@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "activity/permissions.h"
+#include "permissions/permissions.h"
 
 namespace pondrik {
 namespace {

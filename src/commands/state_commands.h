@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity/activity_monitor.h"
-#include "activity/animation_state.h"
+#include "model/animation_state.h"
 #include "commands/command_call.h"
 #include "config/config_manager.h"
 #include "config/user_config.h"

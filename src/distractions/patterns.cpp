@@ -7,9 +7,12 @@
 #include <string_view>
 
 #include "activity/frontmost.h"
+#include "activity/recompute.h"
+#include "config/user_config.h"
 #include "session_logger/timed_activity.h"
 #include "text/lower.h"
 #include "text/upper_first.h"
+#include "time/local_now.h"
 
 namespace pondrik {
 
@@ -219,6 +222,24 @@ DistractionPatterns aggregate(const std::vector<std::vector<SessionRecord>>& day
         patterns.top_sources.resize(kTopSources);
     }
     return patterns;
+}
+
+DistractionPatterns distraction_patterns(const SessionLogger& logger, const UserConfig& config,
+                                         std::uint32_t days) {
+    const std::vector<std::string> categories =
+        config.goal && !config.goal->distracting_categories.empty()
+            ? config.goal->distracting_categories
+            : default_distracting_categories();
+    const StateSet states = distracting_states(categories, config.custom_categories);
+    const std::string today = local_now().date;
+    std::vector<std::vector<SessionRecord>> day_lists;
+    day_lists.reserve(days);
+    for (std::uint32_t i = 0; i < days; ++i) {
+        if (const std::optional<std::string> date = shift_date(today, -static_cast<int>(i))) {
+            day_lists.push_back(records_of_date(logger, config, *date));
+        }
+    }
+    return aggregate(day_lists, states);
 }
 
 }  // namespace pondrik

@@ -44,6 +44,15 @@ DistractionPatterns aggregate(const std::vector<std::vector<SessionRecord>>& day
 // without a bundle identifier.
 std::optional<std::string> source_name(const SessionRecord::Activity& activity);
 
+class SessionLogger;
+struct UserConfig;
+
+// The distracting categories' patterns over the `days` (at least 1) local dates that end today,
+// today first. The goal's distracting categories when it lists any (enabled or not), else the
+// default ones.
+DistractionPatterns distraction_patterns(const SessionLogger& logger, const UserConfig& config,
+                                         std::uint32_t days);
+
 namespace json {
 template <>
 struct Record<DistractionSource> {

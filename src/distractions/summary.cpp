@@ -1,20 +1,28 @@
 #include "distractions/summary.h"
 
+#include <array>
 #include <chrono>
 #include <iostream>
 #include <system_error>
 #include <thread>
 
-#include "commands/analytics.h"
 #include "config/config_manager.h"
 #include "fs/atomic_file.h"
 #include "fs/read_file.h"
 #include "session_logger/session_logger.h"
+#include "text/lower.h"
+#include "time/local_now.h"
 #include "time/local_time.h"
 
 namespace pondrik {
 
 namespace {
+
+constexpr std::uint64_t kMinNarratedSecs = 600;
+
+constexpr std::array<std::string_view, 7> kGenericPhrases = {
+    "web browser",  "the browser", "your browser", "a browser",
+    "the internet", "websites",    "window"};
 
 constexpr auto kCheckInterval = std::chrono::seconds(1800);
 
@@ -116,6 +124,45 @@ void distraction_summary_loop(std::shared_ptr<DistractionSummaryManager> summary
         refresh_distraction_summary(*summary, *logger, *config, narrator, std::cerr);
         std::this_thread::sleep_for(kCheckInterval);
     }
+}
+
+bool accept_distraction_narration(std::string_view text, const DistractionPatterns& patterns) {
+    const std::string lower = to_lower(text);
+    for (std::string_view phrase : kGenericPhrases) {
+        if (lower.find(phrase) != std::string::npos) {
+            return false;
+        }
+    }
+    if (patterns.top_sources.empty()) {
+        return true;
+    }
+    const std::string name = to_lower(patterns.top_sources.front().name);
+    return name.size() < 3 || lower.find(name) != std::string::npos;
+}
+
+DistractionSummaryCache build_distraction_summary(const SessionLogger& logger,
+                                                  const ConfigManager& config,
+                                                  const DistractionNarrator& narrator) {
+    DistractionPatterns patterns = distraction_patterns(logger, config.get(), 7);
+    std::optional<std::string> narration;
+    if (patterns.total_secs >= kMinNarratedSecs && !patterns.top_sources.empty()) {
+        DistractionsInput input;
+        input.window_days = patterns.days_covered;
+        input.total_mins = patterns.total_secs / 60;
+        for (const DistractionSource& source : patterns.top_sources) {
+            input.sources.push_back(DistractionFact{source.name, source.secs / 60, source.sessions,
+                                                    source.peak_hour, source.days_present});
+        }
+        std::optional<std::string> text = narrator ? narrator(input) : std::nullopt;
+        if (text && accept_distraction_narration(*text, patterns)) {
+            narration = std::move(text);
+        } else {
+            narration = fallback_narration(patterns);
+        }
+    }
+    LocalNow now = local_now();
+    return DistractionSummaryCache{std::move(now.date), std::move(now.rfc3339), std::move(patterns),
+                                   std::move(narration)};
 }
 
 }  // namespace pondrik

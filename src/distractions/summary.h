@@ -67,6 +67,18 @@ bool refresh_distraction_summary(DistractionSummaryManager& summary, const Sessi
                                            std::shared_ptr<ConfigManager> config,
                                            DistractionNarrator narrator);
 
+// Whether the companion's sentence may stand as the week's narration: it must not talk about the
+// browser or the web in general, and must name the first source (unless that name is under three
+// bytes).
+bool accept_distraction_narration(std::string_view text, const DistractionPatterns& patterns);
+
+// The week's summary as of now, not stored. With at least 600 s of distraction and a source, the
+// narration is `narrator`'s accepted sentence, else the built-in one. May block while `narrator`
+// waits for the companion.
+DistractionSummaryCache build_distraction_summary(const SessionLogger& logger,
+                                                  const ConfigManager& config,
+                                                  const DistractionNarrator& narrator);
+
 namespace json {
 template <>
 struct Record<DistractionSummaryCache> {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "activity/animation_state.h"
+#include "model/animation_state.h"
 #include "config/user_config.h"
 #include "json/record.h"
 #include "session_logger/session_record.h"

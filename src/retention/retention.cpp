@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "activity/frontmost.h"
-#include "commands/recompute.h"
+#include "activity/recompute.h"
 #include "text/lower.h"
 #include "time/clock.h"
 
@@ -142,7 +142,7 @@ SessionRecord redact_record(SessionRecord record, const UserConfig& config) {
 void run_retention_sweep(const ConfigManager& config, SessionLogger& logger,
                          const CivilDate& today) {
     const CivilDate cutoff = add_days(today, -kRetentionDays);
-    const Result<std::uint64_t> swept = logger.redact_logs_before(cutoff, config.get());
+    const Result<std::uint64_t> swept = redact_logs_before(logger, cutoff, config.get());
     std::string line;
     if (!swept) {
         line = "[retention] sweep failed: " + swept.error() + "\n";

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "commands/recompute.h"
+#include "activity/recompute.h"
 #include "config/config_manager.h"
 #include "config/user_config.h"
 #include "session_logger/session_logger.h"
@@ -56,6 +56,14 @@ private:
 // host holds white space or other characters no host name has. Never any user information, port,
 // path, ";" parameters, query or fragment.
 std::optional<std::string> redacted_address(std::string_view url);
+
+// Rewrites, through redact_record, each of `logger`'s day files dated before `cutoff` and after
+// the date in the marker ".redacted_through" that an earlier sweep left, then moves the marker to
+// the day before `cutoff`. Each day file is rewritten under the logger's file_lock(), through a
+// temporary file renamed over it; the lock is free between day files. Answers how many files were
+// rewritten; on the first failure the sweep stops, keeping what it rewrote, and the marker stays.
+Result<std::uint64_t> redact_logs_before(SessionLogger& logger, const CivilDate& cutoff,
+                                         const UserConfig& config);
 
 // One sweep as of `today`: redacts the day files older than kRetentionDays and reports on standard
 // error what it did ("[retention] redacted N day(s) of logs" or "[retention] sweep failed: ...").

@@ -61,13 +61,6 @@ public:
     // "failed to read sessions dir: " + error when the folder cannot be listed.
     Result<std::uint64_t> clear_all_logs() const;
 
-    // Rewrites, through redact_record, each day file dated before `cutoff` and after the date in
-    // the marker ".redacted_through" that an earlier sweep left, then moves the marker to the day
-    // before `cutoff`. Each day file is rewritten under file_lock(), through a temporary file
-    // renamed over it; the lock is free between day files. Answers how many files were rewritten;
-    // on the first failure the sweep stops, keeping what it rewrote, and the marker stays.
-    Result<std::uint64_t> redact_logs_before(const CivilDate& cutoff, const UserConfig& config);
-
     // The records of a day file's text: each line ("\n"-ended, a "\r" before it dropped) that
     // reads as a record, in order. Shared with the readers that hold the text already.
     static std::vector<SessionRecord> parse_day_text(std::string_view text);

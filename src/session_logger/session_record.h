@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "activity/animation_state.h"
 #include "json/unit_enum.h"
+#include "model/animation_state.h"
 #include "result.h"
 
 namespace pondrik {

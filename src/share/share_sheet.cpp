@@ -5,7 +5,7 @@
 #include "data_dir.h"
 #include "framework/main_thread.h"
 #include "share/share_file.h"
-#include "update/minisign.h"
+#include "text/base64.h"
 
 namespace pondrik {
 

@@ -11,7 +11,7 @@
 
 #include "activity/monitor_loop.h"
 #include "activity/now_playing.h"
-#include "activity/permission_prompter.h"
+#include "permissions/permission_prompter.h"
 #include "activity/x11_desktop.h"
 #include "browser_link/browser_link.h"
 #include "browser_link/host_manifests.h"

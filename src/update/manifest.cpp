@@ -1,6 +1,7 @@
 #include "update/manifest.h"
 
 #include "json/parse.h"
+#include "text/base64.h"
 #include "update/minisign.h"
 #include "update/version.h"
 

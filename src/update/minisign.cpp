@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "text/base64.h"
+
 namespace pondrik {
 
 namespace {
@@ -35,21 +37,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 }
 
 }  // namespace
-
-Result<std::string> decode_base64(std::string_view text) {
-    if (!sodium_ready())
-        return Error{"crypto library unavailable"};
-    std::string out(text.size() / 4 * 3 + 3, '\0');
-    std::size_t len = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                          text.size(), nullptr, &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size()) {
-        return Error{"invalid base64: the text is not canonical standard Base64"};
-    }
-    out.resize(len);
-    return out;
-}
 
 Result<MinisignKey> parse_minisign_key(std::string_view text) {
     std::string decoded;

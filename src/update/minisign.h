@@ -46,7 +46,4 @@ Result<void> verify_minisign_file(const MinisignKey& key, const std::filesystem:
 // The value of the trusted comment's "file:" field (tab-separated fields), if it has one.
 std::optional<std::string> signed_file_name(const MinisignSignature& signature);
 
-// Base64 (standard alphabet, padding required) to bytes; nullopt on any other character.
-Result<std::string> decode_base64(std::string_view text);
-
 }  // namespace pondrik

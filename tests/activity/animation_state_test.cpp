@@ -1,4 +1,4 @@
-#include "activity/animation_state.h"
+#include "model/animation_state.h"
 
 #include <gtest/gtest.h>
 

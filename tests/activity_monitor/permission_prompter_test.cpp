@@ -1,4 +1,4 @@
-#include "activity/permission_prompter.h"
+#include "permissions/permission_prompter.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "activity/animation_state.h"
+#include "model/animation_state.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "commands/recompute.h"
+#include "activity/recompute.h"
 
 #include <gtest/gtest.h>
 

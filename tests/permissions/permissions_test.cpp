@@ -1,4 +1,4 @@
-#include "activity/permissions.h"
+#include "permissions/permissions.h"
 
 #include <gtest/gtest.h>
 

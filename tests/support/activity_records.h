@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "activity/animation_state.h"
+#include "model/animation_state.h"
 #include "session_logger/session_record.h"
 #include "time/rfc3339.h"
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "signing.h"
+#include "text/base64.h"
 #include "update/version.h"
 
 namespace pondrik {

@@ -1,6 +1,6 @@
 #include "activity/x11_desktop.h"
 
-#include "activity/permissions.h"
+#include "permissions/permissions.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -18,7 +18,7 @@
 
 #include "commands/analytics.h"
 #include "commands/day_records.h"
-#include "commands/recompute.h"
+#include "activity/recompute.h"
 #include "goals/goal_metrics.h"
 #include "json/record.h"
 #include "time/local_time.h"

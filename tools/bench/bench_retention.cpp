@@ -15,6 +15,7 @@
 
 #include "activity/categorize.h"
 #include "config/config_manager.h"
+#include "retention/retention.h"
 #include "session_logger/session_logger.h"
 #include "session_logger/session_record.h"
 #include "time/local_time.h"
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     const double cpu_start = thread_cpu_seconds();
     const CpuTimes times_start = thread_cpu_times();
-    const Result<std::uint64_t> swept = logger.redact_logs_before(cutoff, config);
+    const Result<std::uint64_t> swept = redact_logs_before(logger, cutoff, config);
     const double cpu = thread_cpu_seconds() - cpu_start;
     const CpuTimes times_end = thread_cpu_times();
     const double elapsed = seconds_since(start);
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
             load_before, load_average());
     }
     const Clock::time_point again = Clock::now();
-    const Result<std::uint64_t> second = logger.redact_logs_before(cutoff, config);
+    const Result<std::uint64_t> second = redact_logs_before(logger, cutoff, config);
     std::printf("second sweep: %llu day files in %.3f s\n",
                 static_cast<unsigned long long>(second ? *second : 0), seconds_since(again));
     fs::remove_all(root);

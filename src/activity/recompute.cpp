@@ -1,4 +1,4 @@
-#include "commands/recompute.h"
+#include "activity/recompute.h"
 
 #include "activity/categorize.h"
 #include "activity/frontmost.h"
@@ -91,6 +91,16 @@ void StateRederiver::recompute(SessionRecord& record) {
     if (it->second) {
         activity->state = *it->second;
     }
+}
+
+std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,
+                                           std::string_view date) {
+    std::vector<SessionRecord> records = logger.read_records_for_date(date);
+    StateRederiver rederiver(config);
+    for (SessionRecord& record : records) {
+        rederiver.recompute(record);
+    }
+    return records;
 }
 
 }  // namespace pondrik

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "activity/monitor_loop.h"
-#include "activity/permissions.h"
+#include "permissions/permissions.h"
 #include "framework/dialog_service.h"
 #include "framework/opener.h"
 #include "framework/process_control.h"

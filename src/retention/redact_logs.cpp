@@ -123,14 +123,15 @@ bool redact_lines(std::string_view content, DayRedactor& redactor, std::string& 
 
 }  // namespace
 
-Result<std::uint64_t> SessionLogger::redact_logs_before(const CivilDate& cutoff,
-                                                        const UserConfig& config) {
-    const fs::path marker_path = sessions_dir_ / kMarkerName;
+Result<std::uint64_t> redact_logs_before(SessionLogger& logger, const CivilDate& cutoff,
+                                         const UserConfig& config) {
+    const fs::path& sessions_dir = logger.sessions_dir();
+    const fs::path marker_path = sessions_dir / kMarkerName;
     const std::optional<CivilDate> marker = read_marker(marker_path);
     const std::int64_t cutoff_day = days_since_epoch(cutoff);
 
     std::error_code error;
-    fs::directory_iterator listing(sessions_dir_, error);
+    fs::directory_iterator listing(sessions_dir, error);
     if (error) {
         return Error{"failed to read sessions dir: " + os_error_text(error.value())};
     }
@@ -157,7 +158,7 @@ Result<std::uint64_t> SessionLogger::redact_logs_before(const CivilDate& cutoff,
     std::string content;
     std::string redacted;
     for (const fs::path& path : day_files) {
-        std::lock_guard lock(file_lock_);
+        std::lock_guard lock(logger.file_lock());
         if (Result<void> read = read_day_file(path, content); !read) {
             return Error{read.error()};
         }
@@ -183,7 +184,7 @@ Result<std::uint64_t> SessionLogger::redact_logs_before(const CivilDate& cutoff,
     // on disk never covers a rename that is not. A sweep that fails half-way leaves its renames
     // unflushed: the marker has not moved, so one lost to a crash is made again by the next sweep.
     if (renamed) {
-        (void)flush_folder(sessions_dir_);
+        (void)flush_folder(sessions_dir);
     }
 
     (void)write_file_atomically(marker_path, format_date(add_days(cutoff, -1)));

@@ -2,11 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
-#include "activity/animation_state.h"
 #include "activity/categorize.h"
 #include "config/user_config.h"
+#include "model/animation_state.h"
+#include "session_logger/session_logger.h"
 #include "session_logger/session_record.h"
 
 namespace pondrik {
@@ -45,5 +48,10 @@ private:
     // A page's address repeats under many titles; what it says of the page is judged once.
     std::unordered_map<std::string, AddressVerdict> addresses_;
 };
+
+// Every readable record of `date` in file order, activity states derived by `config`'s rules;
+// empty for a date that is not ten digits and dashes, or a day without a file.
+std::vector<SessionRecord> records_of_date(const SessionLogger& logger, const UserConfig& config,
+                                           std::string_view date);
 
 }  // namespace pondrik
