@@ -7,9 +7,4 @@ AnimationState ActivityMonitor::current_state() const {
     return current_state_;
 }
 
-void ActivityMonitor::set_current_state(AnimationState state) {
-    std::lock_guard lock(current_state_mutex_);
-    current_state_ = state;
-}
-
 }  // namespace pondrik

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "activity/animation_state.h"
+#include "model/animation_state.h"
 
 namespace pondrik {
 
@@ -30,7 +30,6 @@ public:
 
     // The state last reported to the pages; "idle" until the monitor first stores another.
     AnimationState current_state() const;
-    void set_current_state(AnimationState state);
 
     // Set once the pages allow the monitor's own permission checks, prompts and restart offer;
     // nothing clears it during the run.

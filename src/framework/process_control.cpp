@@ -85,25 +85,6 @@ ErrorText open_detached(const std::vector<std::string>& argv,
     return std::nullopt;
 }
 
-ErrorText spawn_and_wait(const std::vector<std::string>& argv) {
-    if (argv.empty()) {
-        return "nothing to start";
-    }
-    std::vector<char*> args = c_argv(argv);
-    GError* error = nullptr;
-    gint status = 0;
-    gboolean ok =
-        g_spawn_sync(nullptr, args.data(), nullptr,
-                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL),
-                     nullptr, nullptr, nullptr, nullptr, &status, &error);
-    if (!ok) {
-        std::string text = error ? error->message : "cannot start " + argv[0];
-        g_clear_error(&error);
-        return text;
-    }
-    return std::nullopt;
-}
-
 std::vector<std::string> own_command_line() {
     std::vector<std::string> argv;
     std::ifstream in("/proc/self/cmdline", std::ios::binary);

@@ -34,12 +34,6 @@ ErrorText spawn_detached(const std::vector<std::string>& argv,
 ErrorText open_detached(const std::vector<std::string>& argv,
                         std::function<void(bool succeeded)> done = {});
 
-// Starts argv[0] (searched in PATH when it has no "/") with argv, without a shell, and waits for
-// it to end; its exit status is not looked at. Its standard input and output are /dev/null (the
-// program's own standard output is no place for a tool's words). Fails only when it cannot be
-// started. Blocks the calling thread meanwhile.
-ErrorText spawn_and_wait(const std::vector<std::string>& argv);
-
 // Our own executable (/proc/self/exe resolved) followed by our arguments, from /proc/self/cmdline.
 std::vector<std::string> own_command_line();
 

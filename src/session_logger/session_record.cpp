@@ -282,10 +282,6 @@ std::string_view to_name(IntentKind kind) {
     return kIntentKindNames[static_cast<std::size_t>(kind)];
 }
 
-std::optional<IntentKind> intent_kind_from_name(std::string_view name) {
-    return json::enum_from_id<IntentKind>(kIntentKindNames, name);
-}
-
 std::string_view SessionRecord::tag() const {
     return kTags[kind.index()];
 }

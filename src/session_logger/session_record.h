@@ -20,7 +20,6 @@ inline constexpr std::array<std::string_view, 3> kIntentKindNames = {"typed", "b
                                                                      "distracted"};
 
 std::string_view to_name(IntentKind kind);
-std::optional<IntentKind> intent_kind_from_name(std::string_view name);
 
 namespace json {
 template <>
