@@ -12,7 +12,7 @@
 #include "framework/event_sink.h"
 #include "framework/invocation.h"
 #include "framework/managed_state.h"
-#include "framework/menu.h"
+#include "framework/menu_model.h"
 #include "framework/opener.h"
 #include "framework/process_control.h"
 #include "framework/resource_folder.h"

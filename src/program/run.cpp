@@ -10,7 +10,7 @@
 #include "framework/resource_folder.h"
 #include "platform/application.h"
 #include "platform/share_action.h"
-#include "shell/menus.h"
+#include "shell/app_menus.h"
 #include "shell/shell_app.h"
 #include "shell/startup.h"
 

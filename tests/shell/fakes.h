@@ -13,7 +13,7 @@
 #include "framework/dialog_service.h"
 #include "framework/event_sink.h"
 #include "framework/managed_state.h"
-#include "framework/menu.h"
+#include "framework/menu_model.h"
 #include "framework/opener.h"
 #include "framework/process_control.h"
 #include "framework/windows.h"

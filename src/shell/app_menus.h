@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/menu.h"
+#include "framework/menu_model.h"
 #include "shell/shell_app.h"
 
 // The application menu, the tray menu and what their items do. Main thread.

@@ -1,4 +1,4 @@
-#include "shell/menus.h"
+#include "shell/app_menus.h"
 
 #include "commands/day_records.h"
 #include "commands/pause.h"

@@ -1,4 +1,4 @@
-#include "framework/menu.h"
+#include "framework/menu_model.h"
 
 namespace pondrik {
 
