@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "../tests/support/removed_folder.h"
+
 // What the fuzz targets share: a fresh private folder per run, and a loud stop when a check
 // fails (libFuzzer keeps the input that got there).
 
@@ -26,26 +28,18 @@ inline void check(bool ok, const char* what, std::string_view detail = {}) {
 }
 
 // A folder of its own for one run, removed with the object.
-class RunFolder {
+class RunFolder : public testing::RemovedFolder {
 public:
-    RunFolder() {
+    RunFolder() : RemovedFolder(made_folder()) {}
+
+private:
+    static std::filesystem::path made_folder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "pondrik-fuzz-XXXXXX");
         if (::mkdtemp(pattern.data()) == nullptr) {
             fail("mkdtemp");
         }
-        path_ = pattern;
+        return pattern;
     }
-    ~RunFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
 };
 
 }  // namespace pondrik::fuzz

@@ -9,29 +9,25 @@
 #include <string>
 #include <string_view>
 
+#include "removed_folder.h"
+
 namespace pondrik::testing {
 
 // A fresh folder for the running test, named after it, removed at the end.
-class TempDir {
+class TempDir : public RemovedFolder {
 public:
-    explicit TempDir(std::string_view prefix) {
-        path_ = std::filesystem::temp_directory_path() /
-                ("pondrik-" + std::string(prefix) + "-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
+    explicit TempDir(std::string_view prefix) : RemovedFolder(fresh_folder(prefix)) {}
 
 private:
-    std::filesystem::path path_;
+    static std::filesystem::path fresh_folder(std::string_view prefix) {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() /
+            ("pondrik-" + std::string(prefix) + "-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        return path;
+    }
 };
 
 inline std::string read_file_text(const std::filesystem::path& path) {
