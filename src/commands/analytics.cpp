@@ -63,8 +63,9 @@ std::optional<GoalDayMetrics> kept_full_day_metrics(const SessionLogger& logger,
     if (!day) {
         return std::nullopt;
     }
+    const std::filesystem::path file = logger.sessions_dir() / (date + ".jsonl");
     return day_metrics_cache().full_day(
-        logger.sessions_dir() / (date + ".jsonl"), config, states, day->start, day->end,
+        file, logger.write_generation(file), config, states, day->start, day->end,
         [&] { return full_day_metrics(records_of_date(logger, config, date), date, states); });
 }
 

@@ -174,6 +174,7 @@ Result<std::uint64_t> redact_logs_before(SessionLogger& logger, const CivilDate&
                 !written) {
                 return Error{written.error()};
             }
+            logger.note_rewrite(path);
             renamed = true;
         }
         ++count;

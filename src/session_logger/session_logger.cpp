@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -210,6 +211,7 @@ void SessionLogger::append(const SessionRecord& record) const {
         out.remove_prefix(1);
     }
     write_all(fd.get(), out);
+    note_rewrite(path);
 }
 
 std::uint32_t SessionLogger::count_todays_pomodoros() const {
@@ -256,12 +258,26 @@ Result<std::uint64_t> SessionLogger::clear_all_logs() const {
             break;
         }
         ++deleted;
+        note_rewrite(sessions_dir_ / entry->d_name);
     }
     ::closedir(dir);
     if (failure) {
         return *failure;
     }
     return deleted;
+}
+
+std::uint64_t SessionLogger::write_generation(const std::filesystem::path& file) const {
+    std::lock_guard lock(generations_mutex_);
+    const auto it = generations_.find(file.string());
+    return it == generations_.end() ? 0 : it->second;
+}
+
+void SessionLogger::note_rewrite(const std::filesystem::path& file) const {
+    static std::atomic<std::uint64_t> writes{0};
+    const std::uint64_t generation = ++writes;
+    std::lock_guard lock(generations_mutex_);
+    generations_.insert_or_assign(file.string(), generation);
 }
 
 std::vector<SessionRecord> SessionLogger::parse_day_text(std::string_view text) {

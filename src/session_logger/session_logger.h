@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "config/user_config.h"
@@ -61,6 +62,17 @@ public:
     // "failed to read sessions dir: " + error when the folder cannot be listed.
     Result<std::uint64_t> clear_all_logs() const;
 
+    // A number for the day file `file` that changes with every write of it through the logger:
+    // an append, a deletion, a rewrite reported by note_rewrite. 0 before the first such write.
+    // The numbers come from one count for the whole process, so no two writes share one; a
+    // reader that takes the number before it reads the file can tell whether it has read the
+    // file as it now is, even where the file's size and modification time did not change.
+    std::uint64_t write_generation(const std::filesystem::path& file) const;
+
+    // Records a rewrite of the day file `file` made elsewhere under file_lock() (the retention
+    // sweep's redaction).
+    void note_rewrite(const std::filesystem::path& file) const;
+
     // The records of a day file's text: each line ("\n"-ended, a "\r" before it dropped) that
     // reads as a record, in order. Shared with the readers that hold the text already.
     static std::vector<SessionRecord> parse_day_text(std::string_view text);
@@ -68,6 +80,8 @@ public:
 private:
     std::filesystem::path sessions_dir_;
     mutable std::mutex file_lock_;
+    mutable std::mutex generations_mutex_;
+    mutable std::unordered_map<std::string, std::uint64_t> generations_;  // by the file's path
 };
 
 }  // namespace pondrik
