@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         fuzz::check(held == UserConfig::defaults(), "an unreadable file gives the defaults");
     }
-    manager.update(held);
+    fuzz::check(manager.update(held).ok(), "the configuration held is saved");
     ConfigManager restarted(folder.path());
     fuzz::check(restarted.get() == held, "a restart reads the configuration held before",
                 write_user_config(held, json::Style::indented));
