@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../llm/companion_fixture.h"
+#include "../support/companion_fixture.h"
 #include "../support/temp_dir.h"
 #include "commands/dispatcher.h"
 #include "config/config_manager.h"

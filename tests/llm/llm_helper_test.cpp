@@ -14,7 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "companion_fixture.h"
+#include "../support/companion_fixture.h"
 
 namespace pondrik {
 namespace {

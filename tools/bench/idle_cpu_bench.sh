@@ -17,9 +17,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 program=${PONDRIK_PROGRAM:-$root/build/src/pondrik}
-harness=${PONDRIK_HARNESS:-$root/build/tests/platform/platform_harness}
+harness=${PONDRIK_HARNESS:-$root/build/tests/e2e/platform/platform_harness}
 . "$root/tools/bench/pet_bench_lib.sh"
-. "$root/tests/e2e/program_wait.sh"
+. "$root/tests/e2e/program/program_wait.sh"
 on_private_display "$0" "$@"
 secs=${1:-60}
 settle=${2:-15}

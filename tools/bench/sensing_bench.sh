@@ -16,6 +16,6 @@ exec "$here/../../tests/support/with-xvfb.sh" dbus-run-session -- bash -c '
     echo "== no media player"
     "$build/tools/bench/bench_sensing" "$passes"
     echo "== one media player, playing"
-    "$build/tests/now_playing/fake_mpris_player" bench Playing >"$ready" & player_pid=$!
+    "$build/tests/e2e/activity/fake_mpris_player" bench Playing >"$ready" & player_pid=$!
     for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.05; done
     "$build/tools/bench/bench_sensing" "$passes"' "$build" "$passes"

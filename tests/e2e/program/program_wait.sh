@@ -38,7 +38,7 @@ shown_window() {
 # stop_program: ends the program ($pid) and the processes it started (WebKit's), as the window
 # manager's quit would; whatever still runs 10 s later is killed outright, so that no test waits on
 # a program that hangs in its shutdown, and nothing is left holding the test's display or output.
-declare -F tree_pids >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/../../tools/bench/pet_bench_lib.sh"
+declare -F tree_pids >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/bench/pet_bench_lib.sh"
 stop_program() {
     [ -n "${pid:-}" ] || return 0
     local tree

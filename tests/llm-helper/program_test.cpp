@@ -81,7 +81,7 @@ protected:
 const std::string kNoServer = "[llm] no local model server at http://127.0.0.1:11434/v1\n";
 
 TEST_F(ProgramTest, AnswersTheFixedConversation) {
-    const fs::path fixtures = fs::path(PONDRIK_FIXTURES_DIR) / "llm_helper";
+    const fs::path fixtures = fs::path(PONDRIK_FIXTURES_DIR) / "llm-helper";
     Outcome run = run_with_input(fixtures / "requests.jsonl");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out, read_file(fixtures / "answers.jsonl"));

@@ -13,8 +13,8 @@
 #include <memory>
 #include <thread>
 
-#include "../support/monitor_fakes.h"
-#include "../support/temp_dir.h"
+#include "../../support/monitor_fakes.h"
+#include "../../support/temp_dir.h"
 #include "activity/monitor_loop.h"
 #include "activity/now_playing.h"
 #include "activity/x11_desktop.h"

@@ -16,7 +16,7 @@ using namespace testing;
 // The instruction texts as written down apart from the code, byte for byte.
 std::string instructions_fixture(const std::string& name) {
     std::ifstream in(
-        std::string(PONDRIK_FIXTURES_DIR) + "/llm_helper/instructions/" + name + ".txt",
+        std::string(PONDRIK_FIXTURES_DIR) + "/llm-helper/instructions/" + name + ".txt",
         std::ios::binary);
     EXPECT_TRUE(in) << name;
     std::ostringstream text;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/temp_dir.h"
+#include "../../support/temp_dir.h"
 #include "platform/share_action.h"
 
 #include <stdlib.h>

@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "companion_fixture.h"
+#include "../support/companion_fixture.h"
 #include "time/clock.h"
 #include "time/rfc3339.h"
 

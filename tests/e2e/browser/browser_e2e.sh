@@ -25,7 +25,7 @@ fail() {
     echo "--- day file (last lines)"; tail -n 5 "$data"/sessions/*.jsonl 2>/dev/null | cut -c 1-400
     exit 1
 }
-source "$(dirname "$0")/../e2e/program_wait.sh"
+source "$(dirname "$0")/../program/program_wait.sh"
 has_record() { cat "$data"/sessions/*.jsonl 2>/dev/null | grep -Eq "$1"; }
 page_got() { grep -q "\"$1\"" "$data/goal_state.json" 2>/dev/null; }
 

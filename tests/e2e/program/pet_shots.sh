@@ -23,7 +23,7 @@ fail() {
     exit 1
 }
 source "$(dirname "${BASH_SOURCE[0]}")/program_wait.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/bench/pet_bench_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/bench/pet_bench_lib.sh"
 # shows CLIP_PREFIX...: the window shows a picture of a clip (of the folder $clips) whose name
 # starts with one of them, and nothing else: a screenshot (shot) that matches one of their pictures
 # but for at most $limit pixels (closest). The last screenshot and what it showed stay in
