@@ -22,6 +22,8 @@ if(PONDRIK_NODE AND EXISTS "${PONDRIK_UI_DIR}/node_modules/esbuild/package.json"
     endif()
     file(GLOB_RECURSE ui_page_sources CONFIGURE_DEPENDS
         "${PONDRIK_UI_DIR}/src/*" "${PONDRIK_UI_DIR}/index.html" "${PONDRIK_UI_DIR}/styles.css")
+    # The pages read the Linux applications' table where the categoriser keeps it.
+    list(APPEND ui_page_sources "${PROJECT_SOURCE_DIR}/src/activity/linux_apps.json")
     # The statistics name the product website's host: the same build setting as the program's
     # (PONDRIK_WEBSITE_URL, src/CMakeLists.txt); empty keeps the built-in address on both sides.
     set(ui_build_settings "")

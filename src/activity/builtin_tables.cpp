@@ -1,13 +1,27 @@
 #include "activity/builtin_tables.h"
 
+#include <algorithm>
 #include <array>
+
+#include "activity/linux_apps.h"  // generated from linux_apps.json
 
 namespace pondrik {
 namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array kCodingApps = {
+// The identifiers of the reverse-DNS form, then the Linux table's rows of the same group.
+template <std::size_t Own, std::size_t Linux>
+constexpr std::array<std::string_view, Own + Linux> with_linux(
+    const std::array<std::string_view, Own>& own,
+    const std::array<std::string_view, Linux>& linux_ids) {
+    std::array<std::string_view, Own + Linux> out{};
+    std::ranges::copy(own, out.begin());
+    std::ranges::copy(linux_ids, out.begin() + Own);
+    return out;
+}
+
+constexpr std::array kOwnCodingApps = {
     "com.microsoft.vscode"sv,           // VS Code
     "cursor"sv,                         // Cursor
     "com.todesktop.230313mzl4w4u92"sv,  // Cursor (its Mac id)
@@ -39,51 +53,9 @@ constexpr std::array kCodingApps = {
     "com.docker.docker"sv,              // Docker Desktop
     "company.orbstack.orbstack"sv,      // OrbStack
     "com.proxyman.nsproxy"sv,           // Proxyman
-    // The same applications and their Linux counterparts under Linux identifiers (desktop-entry
-    // ids, Flatpak and Snap ids, window classes), long enough to match no stranger.
-    "com.visualstudio.code"sv,     // VS Code (Flatpak)
-    "code-oss"sv,                  // VS Code, open-source build
-    "code_code"sv,                 // VS Code (Snap)
-    "code-insiders"sv,             // VS Code Insiders
-    "codium"sv,                    // VSCodium
-    "jetbrains-"sv,                // JetBrains IDEs and Android Studio (jetbrains-idea, ...)
-    "com.google.androidstudio"sv,  // Android Studio (Flatpak)
-    "sublime_text"sv,              // Sublime Text
-    "io.atom.atom"sv,              // Atom (Flatpak)
-    "neovide"sv,                   // Neovide
-    "windsurf"sv,                  // Windsurf
-    "emacs"sv,                     // Emacs, a programmer's editor like BBEdit
-    "gvim"sv,                      // Vim's window
-    "geany"sv,                     // Geany
-    "org.kde.kate"sv,              // Kate
-    "postman"sv,                   // Postman
-    "insomnia"sv,                  // Insomnia
-    "dbeaver"sv,                   // DBeaver (dbeaver-ce)
-    "docker-desktop"sv,            // Docker Desktop
-    // Terminals, for the system terminal.
-    "terminal"sv,                // GNOME Terminal, Xfce Terminal, MATE Terminal, LXTerminal, ...
-    "xterm"sv,                   // XTerm and UXTerm (debian-xterm, debian-uxterm)
-    "org.gnome.console"sv,       // GNOME Console
-    "konsole"sv,                 // Konsole
-    "tilix"sv,                   // Tilix
-    "terminator"sv,              // Terminator
-    "alacritty"sv,               // Alacritty
-    "kitty"sv,                   // Kitty
-    "wezterm"sv,                 // WezTerm
-    "rxvt"sv,                    // rxvt-unicode (urxvt)
-    "st-256color"sv,             // st
-    "org.codeberg.dnkl.foot"sv,  // foot
 };
 
-// Linux identifiers too short to match as part of another: they match only as the whole id.
-constexpr std::array kCodingWholeIds = {
-    "code"sv,   // VS Code (its desktop entry and window class)
-    "zed"sv,    // Zed's window class without its entry
-    "foot"sv,   // foot
-    "hyper"sv,  // Hyper
-};
-
-constexpr std::array kWritingApps = {
+constexpr std::array kOwnWritingApps = {
     "notion.id"sv,                         // Notion
     "com.linear"sv,                        // Linear
     "md.obsidian"sv,                       // Obsidian
@@ -102,42 +74,17 @@ constexpr std::array kWritingApps = {
     "com.momenta.agenda"sv,                // Agenda
     "com.figma.desktop"sv,                 // Figma
     "com.bohemiancoding.sketch3"sv,        // Sketch
-    // Linux identifiers.
-    "obsidian"sv,            // Obsidian
-    "notion-app"sv,          // Notion (community builds)
-    "logseq"sv,              // Logseq
-    "typora"sv,              // Typora
-    "libreoffice-writer"sv,  // LibreOffice Writer, for Pages and Word
-    // Note applications, for Notes.
-    "org.gnome.notes"sv,  // GNOME Notes
-    "bijiben"sv,          // GNOME Notes (older id)
-    "org.kde.knotes"sv,   // KNotes
-    "xpad"sv,             // Xpad
-    // The desktops' text editors, beside the system's note and text applications.
-    "org.gnome.texteditor"sv,  // GNOME Text Editor
-    "gnome-text-editor"sv,     // GNOME Text Editor (window class)
-    "gedit"sv,                 // gedit
-    "mousepad"sv,              // Mousepad (Xfce)
-    "kwrite"sv,                // KWrite
-    "pluma"sv,                 // Pluma (MATE)
-    "org.x.editor"sv,          // Xed (Cinnamon)
-    "featherpad"sv,            // FeatherPad (LXQt)
-    "leafpad"sv,               // Leafpad
 };
 
-constexpr std::array kReadingApps = {
+constexpr std::array kOwnReadingApps = {
     "com.amazon.kindle"sv,         // Kindle
     "com.apple.ibooksx"sv,         // Books
     "com.apple.books"sv,           // Books
     "com.reederapp"sv,             // Reeder
     "com.ranchero.netnewswire"sv,  // NetNewsWire
-    // Linux identifiers.
-    "foliate"sv,               // Foliate, an e-book reader, for Books
-    "calibre-ebook-viewer"sv,  // calibre's e-book viewer
-    "liferea"sv,               // Liferea, a feed reader, for Reeder and NetNewsWire
 };
 
-constexpr std::array kVideoConferenceApps = {
+constexpr std::array kOwnVideoConferenceApps = {
     "us.zoom.xos"sv,          // Zoom
     "com.google.meet"sv,      // Google Meet
     "com.microsoft.teams"sv,  // Microsoft Teams
@@ -145,40 +92,20 @@ constexpr std::array kVideoConferenceApps = {
     "com.webex"sv,            // Webex
     "com.around.around"sv,    // Around
     "com.loom.desktop"sv,     // Loom
-    // Linux identifiers.
-    "us.zoom.zoom"sv,     // Zoom (Flatpak)
-    "teams-for-linux"sv,  // Microsoft Teams (Teams for Linux)
-    "teams_for_linux"sv,  // Microsoft Teams (Teams for Linux, Flatpak)
-    "webex"sv,            // Webex
 };
 
-constexpr std::array kVideoConferenceWholeIds = {
-    "zoom"sv,  // Zoom (its desktop entry and window class)
-};
-
-constexpr std::array kWorkChatApps = {
+constexpr std::array kOwnWorkChatApps = {
     "com.tinyspeck.slackmacgap"sv,  // Slack
-    // Linux identifiers.
-    "com.slack.slack"sv,  // Slack (Flatpak)
-    "slack_slack"sv,      // Slack (Snap)
 };
 
-constexpr std::array kWorkChatWholeIds = {
-    "slack"sv,  // Slack (its desktop entry and window class)
-};
-
-constexpr std::array kPersonalChatApps = {
+constexpr std::array kOwnPersonalChatApps = {
     "com.hnc.discord"sv,      // Discord
     "telegram"sv,             // Telegram
     "whatsapp"sv,             // WhatsApp
     "com.apple.MobileSMS"sv,  // Messages
-    // Linux identifiers (Telegram and WhatsApp match by the entries above).
-    "discord"sv,            // Discord
-    "signal-desktop"sv,     // Signal
-    "org.signal.signal"sv,  // Signal (Flatpak)
 };
 
-constexpr std::array kEmailApps = {
+constexpr std::array kOwnEmailApps = {
     "com.apple.mail"sv,           // Mail
     "com.microsoft.outlook"sv,    // Outlook
     "com.google.gmail"sv,         // Gmail
@@ -187,16 +114,9 @@ constexpr std::array kEmailApps = {
     "com.superhuman"sv,           // Superhuman
     "com.freron.mailmate"sv,      // MailMate
     "com.postbox-inc.postbox"sv,  // Postbox
-    // Linux mail programs, for Mail.
-    "thunderbird"sv,          // Thunderbird
-    "org.gnome.evolution"sv,  // Evolution
-    "org.gnome.geary"sv,      // Geary
-    "org.kde.kmail"sv,        // KMail
-    "mailspring"sv,           // Mailspring
-    "claws-mail"sv,           // Claws Mail
 };
 
-constexpr std::array kSocialApps = {
+constexpr std::array kOwnSocialApps = {
     "twitter"sv,              // Twitter/X clients
     "com.atebits.tweetie"sv,  // Tweetbot
     "com.facebook"sv,         // Facebook
@@ -204,18 +124,29 @@ constexpr std::array kSocialApps = {
     "com.reddit"sv,           // Reddit
 };
 
+constexpr auto kCodingApps = with_linux(kOwnCodingApps, linux_apps::kCoding);
+constexpr auto kWritingApps = with_linux(kOwnWritingApps, linux_apps::kWriting);
+constexpr auto kReadingApps = with_linux(kOwnReadingApps, linux_apps::kReading);
+constexpr auto kVideoConferenceApps =
+    with_linux(kOwnVideoConferenceApps, linux_apps::kVideoConference);
+constexpr auto kWorkChatApps = with_linux(kOwnWorkChatApps, linux_apps::kWorkChat);
+constexpr auto kPersonalChatApps = with_linux(kOwnPersonalChatApps, linux_apps::kPersonalChat);
+constexpr auto kEmailApps = with_linux(kOwnEmailApps, linux_apps::kEmail);
+constexpr auto kSocialApps = with_linux(kOwnSocialApps, linux_apps::kSocial);
+
 constexpr std::array kAppGroups = {
-    BuiltinGroup{AppCategory::Coding, kCodingApps, kCodingWholeIds},
-    BuiltinGroup{AppCategory::Writing, kWritingApps},
-    BuiltinGroup{AppCategory::Reading, kReadingApps},
-    BuiltinGroup{AppCategory::VideoConference, kVideoConferenceApps, kVideoConferenceWholeIds},
-    BuiltinGroup{AppCategory::WorkChat, kWorkChatApps, kWorkChatWholeIds},
-    BuiltinGroup{AppCategory::PersonalChat, kPersonalChatApps},
-    BuiltinGroup{AppCategory::Email, kEmailApps},
-    BuiltinGroup{AppCategory::Social, kSocialApps},
+    BuiltinGroup{AppCategory::Coding, kCodingApps, linux_apps::kCodingWholeIds},
+    BuiltinGroup{AppCategory::Writing, kWritingApps, linux_apps::kWritingWholeIds},
+    BuiltinGroup{AppCategory::Reading, kReadingApps, linux_apps::kReadingWholeIds},
+    BuiltinGroup{AppCategory::VideoConference, kVideoConferenceApps,
+                 linux_apps::kVideoConferenceWholeIds},
+    BuiltinGroup{AppCategory::WorkChat, kWorkChatApps, linux_apps::kWorkChatWholeIds},
+    BuiltinGroup{AppCategory::PersonalChat, kPersonalChatApps, linux_apps::kPersonalChatWholeIds},
+    BuiltinGroup{AppCategory::Email, kEmailApps, linux_apps::kEmailWholeIds},
+    BuiltinGroup{AppCategory::Social, kSocialApps, linux_apps::kSocialWholeIds},
 };
 
-constexpr std::array kBrowsers = {
+constexpr std::array kOwnBrowsers = {
     "com.apple.safari"sv,            // Safari
     "com.google.chrome"sv,           // Chrome
     "org.mozilla.firefox"sv,         // Firefox
@@ -223,19 +154,9 @@ constexpr std::array kBrowsers = {
     "com.microsoft.edgemac"sv,       // Edge
     "company.thebrowser.browser"sv,  // Arc
     "com.operasoftware"sv,           // Opera
-    // Linux identifiers (the Flatpak ids of Chrome, Firefox and Brave match by the entries above).
-    "chromium"sv,         // Chromium (chromium, chromium-browser, org.chromium.Chromium)
-    "google-chrome"sv,    // Google Chrome
-    "brave-browser"sv,    // Brave
-    "microsoft-edge"sv,   // Microsoft Edge
-    "vivaldi"sv,          // Vivaldi
-    "com.opera.opera"sv,  // Opera (Flatpak)
-    "firefox"sv,          // Firefox and Firefox ESR
 };
 
-constexpr std::array kBrowserWholeIds = {
-    "opera"sv,  // Opera (its desktop entry and window class)
-};
+constexpr auto kBrowsers = with_linux(kOwnBrowsers, linux_apps::kBrowser);
 
 constexpr std::array kSocialSites = {
     "//x.com"sv,
@@ -389,7 +310,7 @@ std::span<const std::string_view> builtin_browsers() {
 }
 
 std::span<const std::string_view> builtin_browser_whole_ids() {
-    return kBrowserWholeIds;
+    return linux_apps::kBrowserWholeIds;
 }
 
 std::span<const BuiltinGroup> builtin_site_lists_for_address() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "activity/frontmost.h"
+#include "activity/linux_apps.h"  // generated from activity/linux_apps.json
 #include "activity/recompute.h"
 #include "config/user_config.h"
 #include "session_logger/timed_activity.h"
@@ -23,22 +24,20 @@ constexpr std::int64_t kMaxGapMs = 300'000;
 constexpr std::uint64_t kMinSourceSecs = 60;
 constexpr std::size_t kTopSources = 5;
 
-// Browsers whose recorded address names the site, whatever the user's own browser list says.
+// Browsers whose recorded address names the site, whatever the user's own browser list says; the
+// same browsers under their Linux identifiers are linux_apps::kSiteBrowsers.
 constexpr auto kSiteBrowsers = std::to_array<std::string_view>({
     "com.apple.safari",            // Safari
     "com.google.chrome",           // Chrome
     "com.brave.browser",           // Brave
     "org.mozilla.firefox",         // Firefox
     "company.thebrowser.browser",  // Arc
-    // The same browsers under their Linux identifiers.
-    "chromium",               // Chromium
-    "chromium-browser",       // Chromium (older packages)
-    "org.chromium.chromium",  // Chromium (Flatpak)
-    "google-chrome",          // Chrome
-    "brave-browser",          // Brave
-    "firefox",                // Firefox
-    "firefox-esr",            // Firefox ESR
 });
+
+bool is_site_browser(std::string_view lowered) {
+    return std::ranges::find(kSiteBrowsers, lowered) != kSiteBrowsers.end() ||
+           std::ranges::find(linux_apps::kSiteBrowsers, lowered) != linux_apps::kSiteBrowsers.end();
+}
 
 struct NamedKey {
     std::string_view key;
@@ -142,8 +141,7 @@ std::optional<std::string> source_name(const SessionRecord::Activity& activity) 
     }
     const std::string& bundle = *activity.bundle_id;
     const std::string lowered = to_lower(bundle);
-    if (activity.browser_url &&
-        std::find(kSiteBrowsers.begin(), kSiteBrowsers.end(), lowered) != kSiteBrowsers.end()) {
+    if (activity.browser_url && is_site_browser(lowered)) {
         if (std::optional<std::string> host = site_host(*activity.browser_url)) {
             return site_name(*host);
         }

@@ -24,7 +24,7 @@ std::size_t entry_count(std::span<const BuiltinGroup> groups) {
 // 79 application entries and 7 browsers stand first, the Linux rows after them.
 TEST(BuiltinTablesTest, HoldEveryGroupAndList) {
     EXPECT_EQ(builtin_app_groups().size(), 8u);
-    EXPECT_EQ(entry_count(builtin_app_groups()), 146u);
+    EXPECT_EQ(entry_count(builtin_app_groups()), 151u);
     EXPECT_EQ(builtin_app_groups()[0].entries[30], "com.proxyman.nsproxy");
     ASSERT_EQ(builtin_browsers().size(), 14u);
     EXPECT_EQ(builtin_browsers()[6], "com.operasoftware");

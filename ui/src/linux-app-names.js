@@ -1,93 +1,12 @@
-// Display names of applications under their Linux identifiers (desktop-entry ids, Flatpak and
-// Snap ids, window classes): the rows that the app-name tables of the Rules tab and of the
-// statistics carry after their own. Each key is a lower-case fragment of an identifier; first
-// match wins, so specific keys stand before the generic "terminal".
-export const LINUX_APP_NAMES = Object.freeze([
-    ["com.visualstudio.code", "VS Code"],
-    ["code-oss", "VS Code"],
-    ["code_code", "VS Code"],
-    ["code-insiders", "VS Code"],
-    ["codium", "VSCodium"],
-    ["jetbrains-studio", "Android Studio"],
-    ["jetbrains-", "JetBrains IDE"],
-    ["sublime_text", "Sublime Text"],
-    ["neovide", "Neovide"],
-    ["windsurf", "Windsurf"],
-    ["emacs", "Emacs"],
-    ["gvim", "GVim"],
-    ["geany", "Geany"],
-    ["org.kde.kate", "Kate"],
-    ["postman", "Postman"],
-    ["insomnia", "Insomnia"],
-    ["dbeaver", "DBeaver"],
-    ["docker-desktop", "Docker Desktop"],
-    ["lxterminal", "LXTerminal"], // holds "xterm"
-    ["xterm", "XTerm"],
-    ["gnome-terminal", "GNOME Terminal"],
-    ["org.gnome.terminal", "GNOME Terminal"],
-    ["org.gnome.console", "Console"],
-    ["konsole", "Konsole"],
-    ["xfce4-terminal", "Xfce Terminal"],
-    ["tilix", "Tilix"],
-    ["terminator", "Terminator"],
-    ["alacritty", "Alacritty"],
-    ["kitty", "Kitty"],
-    ["wezterm", "WezTerm"],
-    ["rxvt", "urxvt"],
-    ["terminal", "Terminal"],
-    ["obsidian", "Obsidian"],
-    ["notion-app", "Notion"],
-    ["logseq", "Logseq"],
-    ["typora", "Typora"],
-    ["libreoffice-writer", "LibreOffice Writer"],
-    ["org.gnome.notes", "Notes"],
-    ["bijiben", "Notes"],
-    ["org.kde.knotes", "KNotes"],
-    ["xpad", "Xpad"],
-    ["org.gnome.texteditor", "Text Editor"],
-    ["gnome-text-editor", "Text Editor"],
-    ["gedit", "gedit"],
-    ["mousepad", "Mousepad"],
-    ["kwrite", "KWrite"],
-    ["pluma", "Pluma"],
-    ["org.x.editor", "Xed"],
-    ["featherpad", "FeatherPad"],
-    ["leafpad", "Leafpad"],
-    ["foliate", "Foliate"],
-    ["calibre-ebook-viewer", "E-book Viewer"],
-    ["liferea", "Liferea"],
-    ["us.zoom.zoom", "Zoom"],
-    ["teams-for-linux", "Microsoft Teams"],
-    ["teams_for_linux", "Microsoft Teams"],
-    ["webex", "Webex"],
-    ["com.slack.slack", "Slack"],
-    ["slack_slack", "Slack"],
-    ["discord", "Discord"],
-    ["signal-desktop", "Signal"],
-    ["org.signal.signal", "Signal"],
-    ["thunderbird", "Thunderbird"],
-    ["org.gnome.evolution", "Evolution"],
-    ["org.gnome.geary", "Geary"],
-    ["org.kde.kmail", "KMail"],
-    ["mailspring", "Mailspring"],
-    ["claws-mail", "Claws Mail"],
-    ["chromium", "Chromium"],
-    ["google-chrome", "Chrome"],
-    ["brave-browser", "Brave"],
-    ["microsoft-edge", "Edge"],
-    ["vivaldi", "Vivaldi"],
-    ["com.opera.opera", "Opera"],
-    ["firefox", "Firefox"],
-]);
+// The applications under their Linux identifiers, from the table the categoriser reads too
+// (src/activity/linux_apps.json, whose "about" says what each field means).
+import table from "../../src/activity/linux_apps.json" with { type: "json" };
 
-// Linux identifiers of the browsers whose activities the statistics show under the site's name:
-// those of Chrome (Chromium's too), Firefox and Brave.
-export const LINUX_BROWSER_IDS = Object.freeze([
-    "chromium",
-    "chromium-browser",
-    "org.chromium.chromium",
-    "google-chrome",
-    "firefox",
-    "firefox-esr",
-    "brave-browser",
-]);
+// Display names under lower-case fragments of identifiers: the rows that the app-name tables of
+// the Rules tab and of the statistics carry after their own. First match wins.
+export const LINUX_APP_NAMES = Object.freeze(
+    table.apps.filter((app) => app.name && !app.whole).map((app) => Object.freeze([app.id, app.name])),
+);
+
+// Whole identifiers of the browsers whose activities the statistics show under the site's name.
+export const LINUX_BROWSER_IDS = Object.freeze([...table.site_browsers]);

@@ -25,6 +25,14 @@ test("the tables hold every row once", () => {
     }
 });
 
+// First match wins: a row whose key holds an earlier row's key would never name anything.
+test("no app row is hidden behind an earlier, shorter one", () => {
+    for (const [j, [later]] of APP_DISPLAY_NAMES.entries()) {
+        const hiding = APP_DISPLAY_NAMES.slice(0, j).find(([earlier]) => later.includes(earlier));
+        assert.equal(hiding, undefined, `${later} stands after ${hiding?.[0]}`);
+    }
+});
+
 test("categoriesWithCustom", async (t) => {
     const catalogueIds = CATEGORY_CATALOGUE.map((c) => c.id);
     const cases = [
