@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "framework/schemes.h"
+#include "framework/page_addresses.h"
 
 namespace pondrik {
 

@@ -9,7 +9,7 @@
 #include <iostream>
 
 #include "framework/main_thread.h"
-#include "framework/schemes.h"
+#include "framework/page_addresses.h"
 #include "platform/application_impl.h"
 #include "platform/toolkit_look.h"
 

@@ -161,7 +161,7 @@ struct Application::Impl {
     ErrorText setup_error;
 };
 
-// Scheme handlers (schemes.cpp).
+// Scheme handlers (scheme_handlers.cpp).
 void register_pages_scheme(WebKitWebContext* context, const EmbeddedAssets* pages);
 void register_asset_scheme(WebKitWebContext* context, const ResourceFolder* resources);
 

@@ -11,7 +11,7 @@
 #include <gdk/gdkx.h>
 
 #include "framework/main_thread.h"
-#include "framework/schemes.h"
+#include "framework/page_addresses.h"
 #include "platform/application_impl.h"
 
 namespace pondrik {

@@ -2,6 +2,9 @@
 
 namespace pondrik {
 
+// The addresses of the application's pages and resource files; platform/scheme_handlers.cpp
+// answers them.
+
 // The application's own pages: pondrik://localhost/index.html
 inline constexpr const char* kPagesScheme = "pondrik";
 inline constexpr const char* kPagesOrigin = "pondrik://localhost";

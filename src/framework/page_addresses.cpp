@@ -1,4 +1,4 @@
-#include "framework/schemes.h"
+#include "framework/page_addresses.h"
 
 #include <string_view>
 

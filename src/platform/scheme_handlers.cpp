@@ -1,5 +1,6 @@
-// The two schemes: pondrik:// serves the embedded pages, asset:// serves files of the resource
-// folder (with Range requests) and nothing outside it.
+// The handlers of the two schemes (their addresses: framework/page_addresses.h): pondrik:// serves
+// the embedded pages, asset:// serves files of the resource folder (with Range requests) and
+// nothing outside it.
 #include <brotli/decode.h>
 #include <libsoup/soup.h>
 #include <sys/stat.h>
