@@ -259,7 +259,7 @@ export function convertFileSrc(filePath, protocol = "asset") {
     return `${protocol}://localhost${encoded.startsWith("/") ? "" : "/"}${encoded}`;
 }
 
-// ---- dialogs, opener, process -------------------------------------------------------------
+// ---- dialogs, process -------------------------------------------------------------------
 
 /**
  * Shows a native message dialog and waits for the answer.
@@ -272,16 +272,6 @@ export function convertFileSrc(filePath, protocol = "asset") {
 export function message(text, options = {}) {
     const { title = "", kind = "info", okLabel = null, cancelLabel = null } = options;
     return invoke("plugin:dialog|message", { message: String(text), title, kind, okLabel, cancelLabel });
-}
-
-/** Opens an http(s), mailto or tel address with the system's default handler. */
-export function openUrl(url) {
-    return invoke("plugin:opener|open_url", { url: String(url) });
-}
-
-/** Ends the application with the exit code. */
-export function exit(code = 0) {
-    return invoke("plugin:process|exit", { code });
 }
 
 /** Ends the application and starts it again. */

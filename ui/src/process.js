@@ -1,2 +1,2 @@
-// Exit and relaunch, kept in a module of its own that pages load only when needed.
-export { exit, relaunch } from "./platform.js";
+// Relaunching, kept in a module of its own that pages load only when needed.
+export { relaunch } from "./platform.js";

@@ -45,11 +45,8 @@ export function installFakePlatform(options = {}, target = globalThis) {
         emitted: [],
         /** Dialogs shown: {message, title, kind, okLabel, cancelLabel}. */
         dialogs: [],
-        /** Exit codes asked for, and how many relaunches. */
-        exits: [],
+        /** How many relaunches were asked for. */
         relaunches: 0,
-        /** Addresses given to the opener. */
-        opened: [],
         /** How dialogs are answered: a button label, or a function of the dialog giving one. */
         dialogAnswer: (d) => d.okLabel ?? "OK",
 
@@ -83,8 +80,6 @@ export function installFakePlatform(options = {}, target = globalThis) {
             this.emitted.length = 0;
             this.dialogs.length = 0;
             this.focused.length = 0;
-            this.opened.length = 0;
-            this.exits.length = 0;
             this.relaunches = 0;
         },
     };
@@ -160,14 +155,6 @@ export function installFakePlatform(options = {}, target = globalThis) {
         "plugin:dialog|message": (d) => {
             fake.dialogs.push(d);
             return typeof fake.dialogAnswer === "function" ? fake.dialogAnswer(d) : fake.dialogAnswer;
-        },
-        "plugin:opener|open_url": ({ url }) => {
-            fake.opened.push(url);
-            return null;
-        },
-        "plugin:process|exit": ({ code }) => {
-            fake.exits.push(code);
-            return null;
         },
         "plugin:process|restart": () => {
             fake.relaunches += 1;
