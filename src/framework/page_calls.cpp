@@ -115,6 +115,8 @@ DialogKind dialog_kind(const std::string& kind) {
 // and the kept shapes of a window stay within a few megabytes.
 constexpr int kMaxShapeSide = 16384;
 constexpr std::size_t kMaxShapeRects = 1024;
+// A painting's parts: its picture and what is drawn over it.
+constexpr std::size_t kMaxShapeParts = 8;
 
 std::vector<ShapeRect> shape_rects_arg(const json& a) {
     auto it = a.find("rects");
@@ -156,34 +158,61 @@ void answer(Invocation& call, const Result<bool>& result) {
     }
 }
 
-// A shape comes as `rects`, kept under `id` when one is given, or as the `id` of a shape given
-// before: a clip's pictures come round again and again, and their shapes with them.
+// A shape comes as `rects`, or as `parts` whose union it is: a clip's pictures come round again and
+// again under overlays that change on their own time, so each part is given once with its `rects`
+// and kept under its `id`, and later named by its `id` alone. A part without an `id` is not kept.
 void serve_shape(FrameworkServices& s, Invocation& call, const json& a) {
     auto label = str_arg(a, "label");
-    std::optional<long long> id;
-    if (auto it = a.find("id"); it != a.end() && !it->is_null()) {
-        if (!it->is_number_integer()) {
-            throw BadArgs{"`id` must be a whole number"};
-        }
-        id = it->get<long long>();
-    }
-    std::vector<ShapeRect> given;
-    const std::vector<ShapeRect>* rects = &given;
-    if (a.contains("rects")) {
-        given = shape_rects_arg(a);
-    } else if (!id) {
-        throw BadArgs{"a shape needs `rects`, or the `id` of a shape given before"};
-    } else if (!(rects = s.shapes.find(label, *id))) {
-        call.responder->reject("unknown shape: " + std::to_string(*id));
+    if (!a.contains("parts")) {
+        auto rects = shape_rects_arg(a);
+        answer(call, s.windows.set_shape(label, rects));
         return;
     }
-    auto shaped = s.windows.set_shape(label, *rects);
+    const json& parts = a["parts"];
+    if (!parts.is_array() || parts.size() > kMaxShapeParts) {
+        throw BadArgs{"`parts` must be a list of at most " + std::to_string(kMaxShapeParts) +
+                      " shapes"};
+    }
+    std::vector<std::pair<long long, std::vector<ShapeRect>>> given;
+    std::vector<ShapeRect> shape;
+    for (const json& part : parts) {
+        if (!part.is_object()) {
+            throw BadArgs{"a part of `parts` must be an object"};
+        }
+        std::optional<long long> id;
+        if (auto it = part.find("id"); it != part.end() && !it->is_null()) {
+            if (!it->is_number_integer()) {
+                throw BadArgs{"`id` must be a whole number"};
+            }
+            id = it->get<long long>();
+        }
+        const std::vector<ShapeRect>* rects = nullptr;
+        std::vector<ShapeRect> sent;
+        if (part.contains("rects")) {
+            sent = shape_rects_arg(part);
+            rects = &sent;
+        } else if (!id) {
+            throw BadArgs{"a part needs `rects`, or the `id` of a shape given before"};
+        } else if (!(rects = s.shapes.find(label, *id))) {
+            call.responder->reject("unknown shape: " + std::to_string(*id));
+            return;
+        }
+        if (shape.size() + rects->size() > kMaxShapeRects) {
+            throw BadArgs{"a shape holds at most " + std::to_string(kMaxShapeRects) +
+                          " rectangles"};
+        }
+        shape.insert(shape.end(), rects->begin(), rects->end());
+        if (id && rects == &sent) {
+            given.emplace_back(*id, std::move(sent));
+        }
+    }
+    auto shaped = s.windows.set_shape(label, shape);
     if (!shaped) {
         call.responder->reject(shaped.error());
         return;
     }
-    if (id && rects == &given) {
-        s.shapes.keep(label, *id, std::move(given));
+    for (auto& [id, rects] : given) {
+        s.shapes.keep(label, id, std::move(rects));
     }
     call.responder->resolve(json(*shaped).dump());
 }

@@ -285,30 +285,40 @@ TEST_F(PageCallsTest, ShapesAreRectanglesInsideTheWindowOrRefused) {
     EXPECT_TRUE(windows_.shapes["main"].empty()) << "a refused shape changes nothing";
 }
 
-TEST_F(PageCallsTest, AShapeKeptUnderANumberIsNamedLater) {
+TEST_F(PageCallsTest, AShapeIsTheUnionOfPartsKeptUnderNumbers) {
     using Rects = std::vector<ShapeRect>;
-    EXPECT_EQ(
-        call("main", "plugin:window|set_shape", R"({"label":"main","rects":[0,0,2,2],"id":1})")
-            .text,
-        "true");
-    call("main", "plugin:window|set_shape", R"({"label":"main","rects":[2,0,2,2],"id":2})");
-    EXPECT_EQ(call("main", "plugin:window|set_shape", R"({"label":"main","id":1})").text, "true");
+    auto shape = [this](const char* parts) {
+        return call("main", "plugin:window|set_shape",
+                    std::string(R"({"label":"main","parts":)") + parts + "}");
+    };
+    EXPECT_EQ(shape(R"([{"id":1,"rects":[0,0,2,2]},{"id":2,"rects":[2,0,2,2]}])").text, "true");
+    EXPECT_EQ(windows_.shapes["main"], (Rects{{0, 0, 2, 2}, {2, 0, 2, 2}}));
+    // Named later, alone or beside a part not kept.
+    EXPECT_EQ(shape(R"([{"id":1}])").text, "true");
     EXPECT_EQ(windows_.shapes["main"], (Rects{{0, 0, 2, 2}}));
+    EXPECT_EQ(shape(R"([{"id":2},{"rects":[9,9,1,1]}])").text, "true");
+    EXPECT_EQ(windows_.shapes["main"], (Rects{{2, 0, 2, 2}, {9, 9, 1, 1}}));
     // A number given again stands for its new shape.
-    call("main", "plugin:window|set_shape", R"({"label":"main","rects":[5,5,1,1],"id":1})");
-    call("main", "plugin:window|set_shape", R"({"label":"main","id":2})");
-    call("main", "plugin:window|set_shape", R"({"label":"main","id":1})");
+    shape(R"([{"id":1,"rects":[5,5,1,1]}])");
+    shape(R"([{"id":2}])");
+    shape(R"([{"id":1}])");
     EXPECT_EQ(windows_.shapes["main"], (Rects{{5, 5, 1, 1}}));
 
-    auto unknown = call("main", "plugin:window|set_shape", R"({"label":"main","id":3})");
+    auto unknown = shape(R"([{"id":1},{"id":3}])");
     EXPECT_FALSE(unknown.ok);
     EXPECT_EQ(unknown.text, "unknown shape: 3");
-    // A shape refused is not kept.
-    EXPECT_FALSE(
-        call("main", "plugin:window|set_shape", R"({"label":"ui-gone","rects":[],"id":4})").ok);
-    EXPECT_FALSE(call("main", "plugin:window|set_shape", R"({"label":"main","id":4})").ok);
-    for (const char* bad : {R"({"label":"main","id":1.5})", R"({"label":"main","id":"1"})",
-                            R"({"label":"main","rects":[0,0,1],"id":5})"}) {
+    // A shape refused is not kept, nor are its parts.
+    EXPECT_FALSE(call("main", "plugin:window|set_shape",
+                      R"({"label":"ui-gone","parts":[{"id":4,"rects":[]}]})")
+                     .ok);
+    EXPECT_FALSE(shape(R"([{"id":4}])").ok);
+    EXPECT_FALSE(shape(R"([{"id":6,"rects":[0,0,1,1]},{"id":7}])").ok);
+    EXPECT_FALSE(shape(R"([{"id":6}])").ok);
+    for (const char* bad :
+         {R"({"label":"main","parts":[{"id":1.5}]})", R"({"label":"main","parts":[{"id":"1"}]})",
+          R"({"label":"main","parts":[{}]})", R"({"label":"main","parts":[1]})",
+          R"({"label":"main","parts":{"id":1}})",
+          R"({"label":"main","parts":[{"rects":[0,0,1],"id":5}]})"}) {
         EXPECT_FALSE(call("main", "plugin:window|set_shape", bad).ok) << bad;
     }
     EXPECT_EQ(windows_.shapes["main"], (Rects{{5, 5, 1, 1}})) << "a refused call changes nothing";
@@ -316,28 +326,40 @@ TEST_F(PageCallsTest, AShapeKeptUnderANumberIsNamedLater) {
 
 TEST_F(PageCallsTest, KeptShapesGoWithTheirPage) {
     windows_.open.push_back("ui-other");
-    call("main", "plugin:window|set_shape", R"({"label":"main","rects":[0,0,2,2],"id":1})");
-    call("main", "plugin:window|set_shape", R"({"label":"ui-other","rects":[1,1,2,2],"id":1})");
+    call("main", "plugin:window|set_shape",
+         R"({"label":"main","parts":[{"id":1,"rects":[0,0,2,2]}]})");
+    call("main", "plugin:window|set_shape",
+         R"({"label":"ui-other","parts":[{"id":1,"rects":[1,1,2,2]}]})");
     calls_.forget_page("main");
-    auto gone = call("main", "plugin:window|set_shape", R"({"label":"main","id":1})");
+    auto gone = call("main", "plugin:window|set_shape", R"({"label":"main","parts":[{"id":1}]})");
     EXPECT_FALSE(gone.ok);
     EXPECT_EQ(gone.text, "unknown shape: 1");
-    EXPECT_TRUE(call("main", "plugin:window|set_shape", R"({"label":"ui-other","id":1})").ok)
+    EXPECT_TRUE(
+        call("main", "plugin:window|set_shape", R"({"label":"ui-other","parts":[{"id":1}]})").ok)
         << "another window's shapes stay";
 }
 
 TEST_F(PageCallsTest, AShapeOfTooManyRectanglesIsRefused) {
-    auto rects = [](std::size_t n) {
+    auto list = [](std::size_t n) {
         std::string list;
         for (std::size_t i = 0; i < n; ++i) {
             list +=
                 (i ? "," : "") + std::to_string(i % 300) + "," + std::to_string(i / 300) + ",1,1";
         }
-        return R"({"label":"main","rects":[)" + list + "]}";
+        return "[" + list + "]";
     };
-    EXPECT_TRUE(call("main", "plugin:window|set_shape", rects(1024)).ok);
+    auto shape = [this](const std::string& args) {
+        return call("main", "plugin:window|set_shape", R"({"label":"main",)" + args + "}");
+    };
+    EXPECT_TRUE(shape(R"("rects":)" + list(1024)).ok);
     EXPECT_EQ(windows_.shapes["main"].size(), 1024u);
-    EXPECT_FALSE(call("main", "plugin:window|set_shape", rects(1025)).ok);
+    EXPECT_FALSE(shape(R"("rects":)" + list(1025)).ok);
+    EXPECT_TRUE(
+        shape(R"("parts":[{"rects":)" + list(24) + R"(},{"rects":)" + list(1000) + "}]").ok);
+    EXPECT_FALSE(
+        shape(R"("parts":[{"id":1,"rects":)" + list(25) + R"(},{"rects":)" + list(1000) + "}]").ok)
+        << "the bound holds for the union of the parts";
+    EXPECT_FALSE(shape(R"("parts":[{"id":1}])").ok) << "a part of a refused shape is not kept";
     EXPECT_EQ(windows_.shapes["main"].size(), 1024u) << "a refused shape changes nothing";
 }
 

@@ -153,17 +153,14 @@ export class AppWindow {
         return invoke("plugin:window|set_ignore_cursor_events", { label: this.label, ignore: !!ignore });
     }
     /**
-     * Cuts the window to `rects` where the screen cannot draw its transparency: one flat list, x, y,
-     * width and height of each rectangle in turn, in logical pixels. With an `id` the program keeps
-     * the shape under that number, and a later call may give the number alone (`rects` null); it
-     * fails for a number the program does not know (any more).
+     * Cuts the window where the screen cannot draw its transparency, to `{rects}` (one flat list: x,
+     * y, width and height of each rectangle in turn, in logical pixels) or to the union of
+     * `{parts}`, each `{rects}`, `{id, rects}` (kept by the program under that number) or `{id}` (a
+     * part given before); a call fails for a number the program does not know (any more).
      * @returns {Promise<boolean>} whether the cut is in effect
      */
-    setShape(rects, id = null) {
-        const args = { label: this.label };
-        if (rects !== null) args.rects = rects;
-        if (id !== null) args.id = id;
-        return invoke("plugin:window|set_shape", args);
+    setShape(shape) {
+        return invoke("plugin:window|set_shape", { label: this.label, ...shape });
     }
     /**
      * Tells that the page painted a new picture: where the screen composites, the window's whole

@@ -7,8 +7,9 @@
 // bubble) that change on their own time. A painting comes as its parts, each under a key (its
 // picture, its overlays) and with a way to draw it alone: each part's shape is read once, on a
 // canvas of the shaper's own, and the window's shape is their union. So a clock that ticks every
-// second costs one reading a second, not one per picture of the clip under it; and the program
-// keeps each shape it was given under a number, so a shape it has seen is named, not sent.
+// second costs one reading a second, not one per picture of the clip under it. The program keeps
+// each part's shape under a number and cuts the window to the union of the parts it is given, so
+// a part it has seen is named, not sent.
 import { currentWindow, listen } from "./platform.js";
 
 // Pixels at least this opaque belong to the window; the softer edge pixels are left out, as an
@@ -49,7 +50,7 @@ export function opaqueRects(rgba, width, height, threshold = OPAQUE_ALPHA) {
     return done;
 }
 
-// Shapes kept at most: a few clips' pictures, each under a few overlays; and the parts' shapes.
+// Shapes kept at most: a few clips' pictures and the overlays drawn over them.
 export const KEPT_SHAPES = 256;
 
 // The most rectangles a shape may have: the program refuses more, as cutting the window to them
@@ -57,8 +58,10 @@ export const KEPT_SHAPES = 256;
 // more (a dithered or noisy picture) keeps the whole window.
 export const MAX_SHAPE_RECTS = 1024;
 
-function wholeShape(width, height) {
-    return { list: [0, 0, width, height], text: `0,0,${width},${height}`, id: null, given: false };
+// A shape: its flat rectangle list, that list as text, and the number the program keeps it under
+// once `given` (null for a shape read anew with every painting, which is never kept).
+function shapeOf(list, id = null) {
+    return { list, text: list.join(","), id, given: false };
 }
 
 // Keeps at most KEPT_SHAPES entries, the oldest given up first.
@@ -79,9 +82,9 @@ export class WindowShaper {
         this.makeRenderer = renderer;
         this.layer = null; // {canvas, renderer}: where a part is drawn alone, made when first needed
         this.wanted = true;
-        this.sent = null;
-        this.shapes = new Map(); // painting key -> {list, text, id, given}, oldest first
-        this.partShapes = new Map(); // part key -> flat rectangle list, oldest first
+        this.sent = null; // what the last shape sent was made of
+        this.shapes = new Map(); // part or painting key -> shape, oldest first
+        this.byText = new Map(); // rectangles as text -> shape: parts alike share one number
         this.lastPainting = null;
         this.lastId = 0;
         listenTo("window-shape-wanted", () => {
@@ -95,61 +98,63 @@ export class WindowShaper {
      * Sends the shape of the canvas's painting when it differs from the last one sent. `painting`
      * is a key naming the whole painting (equal keys, equal pictures), or a list of its parts
      * {key, draw(renderer)}, drawn in turn over each other; without either, the canvas is read
-     * every time. A part without a key is read every time it is painted.
+     * every time. A part without a key is read every time it is painted. The window's shape is the
+     * union of the parts' shapes, which the program keeps by number: after its first time a part
+     * is named, not sent.
      */
     renew(painting = null) {
         this.lastPainting = painting;
         if (!this.wanted) return;
-        const shape = Array.isArray(painting) ? this.unionShape(painting) : this.paintingShape(painting);
-        if (shape.text === this.sent) return;
-        this.sent = shape.text;
-        // A kept shape goes once with its rectangles; afterwards its number stands for them.
-        const named = shape.id !== null && shape.given;
-        if (shape.id !== null) shape.given = true;
-        this.window.setShape(named ? null : shape.list, shape.id).then(
+        let parts = Array.isArray(painting)
+            ? painting.map((part) => this.partShape(part))
+            : [this.keyed(painting, () => this.readRects(this.canvas))];
+        if (parts.includes(null) || parts.reduce((n, p) => n + p.list.length, 0) > 4 * MAX_SHAPE_RECTS) {
+            parts = [shapeOf([0, 0, this.canvas.width, this.canvas.height])];
+        }
+        const made = parts.map((p) => (p.id === null ? p.text : `#${p.id}`)).join("+");
+        if (made === this.sent) return;
+        this.sent = made;
+        const args =
+            parts.length === 1 && parts[0].id === null
+                ? { rects: parts[0].list }
+                : { parts: parts.map((p) => (p.id === null ? { rects: p.list } : p.given ? { id: p.id } : { id: p.id, rects: p.list })) };
+        for (const p of parts) if (p.id !== null) p.given = true;
+        this.window.setShape(args).then(
             (cut) => {
                 if (cut === false) this.wanted = false;
             },
             (e) => {
+                // Shapes go with their rectangles again: the program may have forgotten them.
                 this.sent = null;
-                if (shape.id !== null) shape.given = false;
+                for (const p of this.byText.values()) p.given = false;
                 console.error("[shape] set_shape failed:", e);
             },
         );
     }
 
-    paintingShape(key) {
-        if (key !== null && this.shapes.has(key)) return this.shapes.get(key);
-        const list = this.readRects(this.canvas);
-        return list ? this.kept(key, list) : wholeShape(this.canvas.width, this.canvas.height);
-    }
-
-    // The union of the parts' shapes: rectangles that overlap are one region to the window.
-    unionShape(parts) {
-        const keys = parts.map((p) => p.key);
-        const key = keys.includes(null) ? null : keys.join("+");
-        if (key !== null && this.shapes.has(key)) return this.shapes.get(key);
-        const lists = [];
-        for (const part of parts) {
-            const list = this.partShape(part);
-            if (!list) return wholeShape(this.canvas.width, this.canvas.height);
-            lists.push(list);
-        }
-        const list = lists.flat();
-        if (list.length > 4 * MAX_SHAPE_RECTS) return wholeShape(this.canvas.width, this.canvas.height);
-        return this.kept(key, list);
-    }
-
-    // A part's rectangles, drawn alone and read once per key; null when it cannot be read.
+    // A part's shape, drawn alone and read once per key; null when it cannot be read.
     partShape({ key, draw }) {
-        if (key !== null && this.partShapes.has(key)) return this.partShapes.get(key);
-        const layer = this.partLayer();
-        if (!layer) return null;
-        layer.renderer.clear();
-        draw(layer.renderer);
-        const list = this.readRects(layer.canvas);
-        if (list && key !== null) keep(this.partShapes, key, list);
-        return list;
+        return this.keyed(key, () => {
+            const layer = this.partLayer();
+            if (!layer) return null;
+            layer.renderer.clear();
+            draw(layer.renderer);
+            return this.readRects(layer.canvas);
+        });
+    }
+
+    // The shape kept under `key`, else the one `read` gives (kept under `key` when there is one;
+    // shapes alike share one number); null when it cannot be read.
+    keyed(key, read) {
+        if (key !== null && this.shapes.has(key)) return this.shapes.get(key);
+        const list = read();
+        if (!list) return null;
+        if (key === null) return shapeOf(list);
+        const fresh = shapeOf(list);
+        const shape = this.byText.get(fresh.text) ?? ((fresh.id = this.lastId += 1), fresh);
+        keep(this.byText, shape.text, shape);
+        keep(this.shapes, key, shape);
+        return shape;
     }
 
     partLayer() {
@@ -179,17 +184,5 @@ export class WindowShaper {
             console.error("[shape] canvas not readable:", e);
             return null;
         }
-    }
-
-    // The shape of `list`, kept under `key` when there is one; paintings that come out alike
-    // share one number.
-    kept(key, list) {
-        const shape = { list, text: list.join(","), id: null, given: false };
-        if (key === null) return shape;
-        const twin = [...this.shapes.values()].find((s) => s.text === shape.text);
-        shape.id = twin ? twin.id : (this.lastId += 1);
-        shape.given = twin ? twin.given : false;
-        keep(this.shapes, key, shape);
-        return shape;
     }
 }

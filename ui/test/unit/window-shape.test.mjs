@@ -43,7 +43,7 @@ test("the shaper sends a shape only when it changed, and stops while the screen 
     let answer = true;
     let wanted = null;
     const shaper = new WindowShaper(canvas, {
-        window: { setShape: async (rects) => (sent.push(rects), answer) },
+        window: { setShape: async ({ rects }) => (sent.push(rects), answer) },
         listenTo: async (event, handler) => {
             assert.equal(event, "window-shape-wanted");
             wanted = handler;
@@ -87,7 +87,7 @@ test("a canvas that cannot be read keeps the whole window", async () => {
                 },
             }),
         };
-        new WindowShaper(canvas, { window: { setShape: async (r) => (sent.push(r), true) }, listenTo: async () => {} }).renew();
+        new WindowShaper(canvas, { window: { setShape: async ({ rects }) => (sent.push(rects), true) }, listenTo: async () => {} }).renew();
         await new Promise((r) => setImmediate(r));
     } finally {
         console.error = original;
@@ -95,6 +95,33 @@ test("a canvas that cannot be read keeps the whole window", async () => {
     assert.deepEqual(sent, [[0, 0, 300, 300]]);
     assert.match(errors[0], /canvas not readable/);
 });
+
+// A program that keeps parts by number as the real one does, and forgets them on demand.
+function keepingWindow() {
+    const window = {
+        sent: [],
+        known: new Map(),
+        async setShape(shape) {
+            window.sent.push(shape);
+            for (const part of shape.parts ?? []) {
+                if (!part.rects && !window.known.has(part.id)) throw new Error(`unknown shape: ${part.id}`);
+            }
+            for (const part of shape.parts ?? []) if (part.rects && part.id !== undefined) window.known.set(part.id, part.rects);
+            return true;
+        },
+    };
+    return window;
+}
+
+function quietErrors(t) {
+    const errors = [];
+    const original = console.error;
+    console.error = (...args) => errors.push(args.join(" "));
+    t.after(() => (console.error = original));
+    return errors;
+}
+
+const settle = () => new Promise((r) => setImmediate(r));
 
 test("a painting's shape is read once under its key and sent once, then named by its number", async (t) => {
     let rows = ["##..", "##.."];
@@ -109,31 +136,16 @@ test("a painting's shape is read once under its key and sent once, then named by
             },
         }),
     };
-    const sent = [];
-    let known = new Set(); // the numbers the program keeps
-    const shaper = new WindowShaper(canvas, {
-        window: {
-            setShape: async (rects, id) => {
-                sent.push({ rects, id });
-                if (rects === null && !known.has(id)) throw new Error(`unknown shape: ${id}`);
-                if (id !== null) known.add(id);
-                return true;
-            },
-        },
-        listenTo: async () => {},
-    });
-    const settle = () => new Promise((r) => setImmediate(r));
-    const errors = [];
-    const original = console.error;
-    console.error = (...args) => errors.push(args.join(" "));
-    t.after(() => (console.error = original));
+    const window = keepingWindow();
+    const sent = window.sent;
+    const shaper = new WindowShaper(canvas, { window, listenTo: async () => {} });
+    const errors = quietErrors(t);
     const show = (newRows, key) => {
         rows = newRows;
         shaper.renew(key);
     };
     const a = ["##..", "##.."];
     const b = ["..##", "..##"];
-    const withBubble = ["####", "##.."];
 
     // A clip of three pictures, the third shaped like the first, going round three times.
     for (let round = 0; round < 3; round += 1) {
@@ -143,33 +155,25 @@ test("a painting's shape is read once under its key and sent once, then named by
     }
     assert.equal(reads, 3, "each picture read once");
     assert.deepEqual(sent.slice(0, 3), [
-        { rects: [0, 0, 2, 2], id: 1 },
-        { rects: [2, 0, 2, 2], id: 2 },
-        { rects: null, id: 1 },
+        { parts: [{ id: 1, rects: [0, 0, 2, 2] }] },
+        { parts: [{ id: 2, rects: [2, 0, 2, 2] }] },
+        { parts: [{ id: 1 }] },
     ], "a shape goes with its rectangles once; a picture of the same shape shares its number");
     assert.equal(sent.length, 7, "each change of shape is sent, and only a change");
-    assert.ok(sent.slice(3).every((s) => s.rects === null), "known shapes are named");
+    assert.ok(sent.slice(3).every((s) => s.parts.every((p) => !p.rects)), "known shapes are named");
 
-    show(withBubble, "clip#0|hello");
-    assert.equal(reads, 4, "a new overlay is read");
-    assert.deepEqual(sent.at(-1), { rects: [0, 0, 4, 1, 0, 1, 2, 1], id: 3 });
-    show(withBubble, null);
-    show(withBubble, null);
-    assert.equal(reads, 6, "a painting without a key is read every time");
-    assert.equal(sent.length, 8, "but an unchanged shape is not sent again");
+    show(["####", "##.."], null);
+    show(["####", "##.."], null);
+    assert.equal(reads, 5, "a painting without a key is read every time");
+    assert.deepEqual(sent.slice(7), [{ rects: [0, 0, 4, 1, 0, 1, 2, 1] }], "but an unchanged shape is not sent again");
 
-    // The program forgot the shapes: the number it does not know is sent again with its rectangles.
-    known = new Set();
+    // The program forgot the shapes: the next shape goes with its rectangles.
+    window.known.clear();
     show(b, "clip#1|");
     await settle();
     show(a, "clip#0|");
-    show(b, "clip#1|");
     await settle();
-    assert.deepEqual(sent.slice(-3), [
-        { rects: null, id: 2 },
-        { rects: null, id: 1 },
-        { rects: [2, 0, 2, 2], id: 2 },
-    ]);
+    assert.deepEqual(sent.slice(-2), [{ parts: [{ id: 2 }] }, { parts: [{ id: 1, rects: [0, 0, 2, 2] }] }]);
     assert.match(errors.join("\n"), /unknown shape: 2/);
 
     // Only so many shapes are kept: the oldest are read again.
@@ -178,6 +182,50 @@ test("a painting's shape is read once under its key and sent once, then named by
     show(b, "clip#1|");
     assert.equal(reads, before + 1);
     await settle();
+});
+
+test("a picture under a ticking overlay: each part read once, the window's shape their union by number", async (t) => {
+    quietErrors(t);
+    // Parts are drawn alone on the shaper's own canvas; each "renderer" call paints rows there.
+    let layerRows = null;
+    let reads = 0;
+    const layer = {
+        width: 4,
+        height: 2,
+        getContext: () => ({
+            getImageData: () => {
+                reads += 1;
+                return { data: picture(layerRows).rgba };
+            },
+        }),
+    };
+    const canvas = { width: 4, height: 2, ownerDocument: { createElement: () => layer } };
+    const window = keepingWindow();
+    const shaper = new WindowShaper(canvas, {
+        window,
+        listenTo: async () => {},
+        renderer: () => ({ clear: () => (layerRows = ["....", "...."]) }),
+    });
+    const part = (key, rows) => ({ key, draw: () => (layerRows = rows) });
+    const pictures = [part("clip#0", ["#...", "#..."]), part("clip#1", [".#..", ".#.."])];
+    const clock = (second) => part(`clock|${second}`, ["...#", "...."]);
+
+    // Ten seconds of a clock over a two-picture clip, four pictures a second.
+    for (let second = 0; second < 10; second += 1) {
+        for (let i = 0; i < 4; i += 1) shaper.renew([pictures[i % 2], clock(second)]);
+    }
+    await settle();
+    assert.equal(reads, 2 + 10, "each picture once, the overlay once a second");
+    const sent = window.sent;
+    assert.deepEqual(sent[0], { parts: [{ id: 1, rects: [0, 0, 1, 2] }, { id: 2, rects: [3, 0, 1, 1] }] });
+    assert.deepEqual(sent[1], { parts: [{ id: 3, rects: [1, 0, 1, 2] }, { id: 2 }] });
+    assert.equal(sent.length, 40, "every new picture changes the shape");
+    assert.ok(sent.slice(2).every((s) => s.parts.every((p) => !p.rects)), "an overlay of the same shape keeps its number");
+    assert.deepEqual(window.known.get(2), [3, 0, 1, 1]);
+
+    // A part that moves with every painting (no key) is read and sent each time, beside the named ones.
+    shaper.renew([pictures[0], part(null, ["..#.", "...."])]);
+    assert.deepEqual(sent.at(-1), { parts: [{ id: 1 }, { rects: [2, 0, 1, 1] }] });
 });
 
 test("a painting of more rectangles than the program takes keeps the whole window", async () => {
@@ -189,7 +237,7 @@ test("a painting of more rectangles than the program takes keeps the whole windo
     assert.ok(opaqueRects(rgba, width, height).length > MAX_SHAPE_RECTS);
     const canvas = { width, height, getContext: () => ({ getImageData: () => ({ data: rgba }) }) };
     const sent = [];
-    new WindowShaper(canvas, { window: { setShape: async (r) => (sent.push(r), true) }, listenTo: async () => {} }).renew();
+    new WindowShaper(canvas, { window: { setShape: async ({ rects }) => (sent.push(rects), true) }, listenTo: async () => {} }).renew();
     await new Promise((r) => setImmediate(r));
     assert.deepEqual(sent, [[0, 0, width, height]]);
 });
