@@ -73,6 +73,23 @@ export function wrapBubbleText(text, maxWidth, maxLines, measure) {
     return lines.map((line) => fitWithEllipsis(line, maxWidth, measure));
 }
 
+// Whole pixels, so that the bar's look changes only when it grows by one (every few seconds of a
+// five-minute level) and the pet window is repainted for it no more often.
+function barFillWidth(fraction) {
+    return Math.max(2, Math.round(fraction * BAR.width));
+}
+
+/**
+ * What the power bar and the timer of a timed state show after `secs`: equal texts, equal
+ * pictures. The timer shows from the first level on and changes every second; before, only the
+ * bar's fill moves.
+ */
+export function timedOverlayLook(secs) {
+    const level = Math.min(Math.floor(secs / POWER_BAR_PERIOD_SECS), LEVEL_COLOURS.length - 1);
+    const fill = barFillWidth((secs % POWER_BAR_PERIOD_SECS) / POWER_BAR_PERIOD_SECS);
+    return secs >= POWER_BAR_PERIOD_SECS ? `${level}:${fill}:${formatClock(secs)}` : `${level}:${fill}`;
+}
+
 function roundedRectPath(ctx, x, y, width, height, radius) {
     const r = Math.max(0, Math.min(radius, width / 2, height / 2));
     ctx.beginPath();
@@ -158,7 +175,7 @@ export class PetRenderer {
     }
 
     drawBarFill(style, fraction) {
-        fillRoundedRect(this.ctx, style, BAR.left, BAR.top, Math.max(2, fraction * BAR.width), BAR.height, BAR.radius);
+        fillRoundedRect(this.ctx, style, BAR.left, BAR.top, barFillWidth(fraction), BAR.height, BAR.radius);
     }
 
     drawPowerBar(secs) {

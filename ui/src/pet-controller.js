@@ -8,7 +8,7 @@
 // stamp, or `now()` of the same clock); only the snapshot's age and the sleep check
 // read the wall clock.
 import { ClipPlayer } from "./clip-player.js";
-import { PetRenderer } from "./canvas-renderer.js";
+import { PetRenderer, timedOverlayLook } from "./canvas-renderer.js";
 import { invoke } from "./platform.js";
 import { baseState, isFlowState, isTimedState, sameBase } from "./pet-states.js";
 import { BREAK_CLIPS, pomodoroCycle } from "./pomodoro-cycle.js";
@@ -460,9 +460,9 @@ export class PetController {
         this.afterPaint(parts);
     }
 
-    // The whole second the power bar and its timer show: they show only in timed states.
+    // What the power bar and its timer show: they show only in timed states.
     clockSig(state, stateSecs, pomodoroSecs) {
-        return isTimedState(state) ? String(Math.floor(pomodoroSecs ?? stateSecs)) : "";
+        return isTimedState(state) ? timedOverlayLook(pomodoroSecs ?? stateSecs) : "";
     }
 
     // The next frame paints whatever it shows.

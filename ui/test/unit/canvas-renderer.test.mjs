@@ -2,7 +2,7 @@ import "../support/fake-video.mjs";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { recordingCanvas } from "../support/fake-canvas.mjs";
-import { PetRenderer, fitWithEllipsis, formatClock, wrapBubbleText } from "../../src/canvas-renderer.js";
+import { PetRenderer, fitWithEllipsis, formatClock, timedOverlayLook, wrapBubbleText } from "../../src/canvas-renderer.js";
 
 function rig(name = "") {
     const { ctx, canvas } = recordingCanvas();
@@ -47,7 +47,7 @@ test("power bar and timer", async (t) => {
         assert.deepEqual([track.x, track.y, track.w, track.h, track.style, track.alpha], [110, 242, 80, 6, "rgba(255, 255, 255, 0.2)", 0.35]);
         assert.equal(fill.style, "#ffffff");
         assert.equal(fill.alpha, 1);
-        assert.ok(near(fill.w, (299 / 300) * 80));
+        assert.equal(fill.w, 80, "whole pixels");
         assert.equal(dots(ctx).length, 0);
         assert.deepEqual(texts(ctx), []);
     });
@@ -73,7 +73,7 @@ test("power bar and timer", async (t) => {
             renderer.drawOverlays(secs, "coding", 0, false, 0, true);
             const [, track, fill] = barFills(ctx);
             assert.deepEqual([track.style, fill.style], ["#9070c0", "#6840a0"], `${secs}`);
-            assert.ok(near(fill.w, Math.max(2, ((secs % 300) / 300) * 80)));
+            assert.equal(fill.w, Math.max(2, Math.round(((secs % 300) / 300) * 80)));
             assert.equal(dots(ctx).length, 4);
         }
     });
@@ -90,6 +90,22 @@ test("power bar and timer", async (t) => {
             renderer.drawOverlays(900, state, 0, false, 0, false, false, 900);
             assert.deepEqual(ctx.ops, [], state);
         }
+    });
+
+    await t.test("equal looks are equal pictures, and the bar alone changes every few seconds", () => {
+        const drawn = new Map();
+        for (let secs = 0; secs < 1700; secs += 0.5) {
+            const { ctx, renderer } = rig();
+            renderer.drawOverlays(secs, "coding", 0, false, 0, true);
+            const look = timedOverlayLook(secs);
+            const ops = JSON.stringify(ctx.ops);
+            if (drawn.has(look)) assert.equal(ops, drawn.get(look), `${secs} s looks like an earlier second`);
+            drawn.set(look, ops);
+        }
+        const looks = new Set();
+        for (let secs = 0; secs < 300; secs += 1) looks.add(timedOverlayLook(secs));
+        assert.equal(looks.size, 79, "one look per pixel of the bar (at least two) in the first five minutes");
+        assert.notEqual(timedOverlayLook(301), timedOverlayLook(302), "the timer counts every second");
     });
 
     await t.test("clock texts", () => {
@@ -175,7 +191,7 @@ test("break overlay", () => {
     const caption = ctx.of("fillText")[0];
     assert.deepEqual([caption.x, caption.y, caption.style, caption.font], [150, 62, "#80d080", "bold 14px system-ui, sans-serif"]);
     const fill = ctx.of("fill").find((f) => f.style === "#e05050");
-    assert.ok(near(fill.w / 80, 55 / 300));
+    assert.equal(fill.w, Math.round((55 / 300) * 80));
     assert.ok(ctx.of("fill").some((f) => f.style === "rgba(255, 80, 80, 0.2)"));
     assert.ok(ctx.of("fill").some((f) => f.style === "rgba(0, 0, 0, 0.75)"));
     assert.equal(dots(ctx).length, 0, "no power bar");

@@ -320,7 +320,9 @@ test("painting follows the frame gate, the loop waits for the clip's pictures, b
     rig.step(16);
     assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 1, "a new video frame");
     rig.step(1000);
-    assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 2, "the clock's second changed");
+    assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 1, "a second on, the power bar looks the same");
+    rig.step(9000);
+    assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 2, "the power bar grew by a pixel");
 
     rig.ctl.showSpeechBubble("hello", 1000);
     assert.equal(rig.framePending(), true, "a bubble wakes the loop");
@@ -354,8 +356,8 @@ test("the loop rests while its window is hidden and goes on when it shows again"
     rig.setHidden(false);
     rig.step(16);
     assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 1, "the picture shown at once");
-    rig.step(1000);
-    assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 2, "the slow tick again");
+    rig.step(10000);
+    assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 2, "the slow tick again: the power bar grew");
 });
 
 test("the intro ends after 3 s without a clip and starts fresh clocks", async () => {
