@@ -313,12 +313,18 @@ void on_frame_layout(GdkFrameClock*, gpointer data) {
         }
         return;
     }
-    cairo_region_destroy(area);
     settle_shape(w);
     apply_shape(w);
-    // Taking the area took it from the paint, and it held only what lay inside the old outline:
-    // the paint covers the whole view, inside the new one.
-    gdk_window_invalidate_rect(view, nullptr, TRUE);
+    // Taking the area took it from the paint, and it held only what changed inside the old
+    // outline: the paint covers that and all the new outline adds (what changed there is unknown).
+    // Without an old outline, the whole view.
+    if (w->uncovered) {
+        cairo_region_union(area, w->uncovered);
+        gdk_window_invalidate_region(view, area, TRUE);
+    } else {
+        gdk_window_invalidate_rect(view, nullptr, TRUE);
+    }
+    cairo_region_destroy(area);
 }
 
 // A painting whose pixels did not change brings no paint; its shape is cut after this long.

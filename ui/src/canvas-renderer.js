@@ -90,6 +90,15 @@ export function timedOverlayLook(secs) {
     return secs >= POWER_BAR_PERIOD_SECS ? `${level}:${fill}:${formatClock(secs)}` : `${level}:${fill}`;
 }
 
+// A video's picture fitted to the canvas and centred; null while it has none.
+function videoPlace(video) {
+    const width = video.videoWidth;
+    const height = video.videoHeight;
+    if (!(width > 0 && height > 0)) return null;
+    const scale = Math.min(CANVAS_SIZE / width, CANVAS_SIZE / height);
+    return { scale, x: (CANVAS_SIZE - width * scale) / 2, y: (CANVAS_SIZE - height * scale) / 2, width: width * scale, height: height * scale };
+}
+
 function roundedRectPath(ctx, x, y, width, height, radius) {
     const r = Math.max(0, Math.min(radius, width / 2, height / 2));
     ctx.beginPath();
@@ -129,14 +138,42 @@ export class PetRenderer {
         this.ctx.clearRect(0, 0, CANVAS_SIZE, CANVAS_SIZE);
     }
 
+    // Paints with `draw(renderer)` inside `area` ({x, y, width, height}; null for the whole
+    // canvas), cleared first; the rest of the canvas keeps its pixels.
+    paintWithin(area, draw) {
+        if (!area) {
+            this.clear();
+            draw(this);
+            return;
+        }
+        if (!(area.width > 0 && area.height > 0)) return;
+        const ctx = this.ctx;
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(area.x, area.y, area.width, area.height);
+        ctx.clip();
+        ctx.clearRect(area.x, area.y, area.width, area.height);
+        draw(this);
+        ctx.restore();
+    }
+
     drawVideoFrame(video) {
-        const width = video.videoWidth;
-        const height = video.videoHeight;
-        if (!(width > 0 && height > 0)) return;
-        const scale = Math.min(CANVAS_SIZE / width, CANVAS_SIZE / height);
-        const drawnWidth = width * scale;
-        const drawnHeight = height * scale;
-        this.ctx.drawImage(video, (CANVAS_SIZE - drawnWidth) / 2, (CANVAS_SIZE - drawnHeight) / 2, drawnWidth, drawnHeight);
+        const place = videoPlace(video);
+        if (place) this.ctx.drawImage(video, place.x, place.y, place.width, place.height);
+    }
+
+    // Where the part `box` ({x, y, width, height}) of `video`'s picture lands on the canvas, in
+    // whole pixels, widened by what the scaling blends in: a canvas pixel mixes the picture's
+    // pixels within one of its own, which is `scale` canvas pixels.
+    videoArea(video, box) {
+        const place = videoPlace(video);
+        if (!place || !(box.width > 0 && box.height > 0)) return { x: 0, y: 0, width: 0, height: 0 };
+        const blend = Math.ceil(place.scale) + 1;
+        const left = Math.max(0, Math.floor(place.x + box.x * place.scale) - blend);
+        const top = Math.max(0, Math.floor(place.y + box.y * place.scale) - blend);
+        const right = Math.min(CANVAS_SIZE, Math.ceil(place.x + (box.x + box.width) * place.scale) + blend);
+        const bottom = Math.min(CANVAS_SIZE, Math.ceil(place.y + (box.y + box.height) * place.scale) + blend);
+        return { x: left, y: top, width: right - left, height: bottom - top };
     }
 
     drawOverlays(

@@ -9,7 +9,9 @@
 // readyState, error, videoWidth/videoHeight, onended and onerror, and the per-frame callback
 // (requestVideoFrameCallback, cancelVideoFrameCallback) by which the pet's frame loop paints only
 // when a new picture shows. Drawing it draws the frame it shows; `frameIndex` names that frame
-// (-1 before the first), so that what is worked out from a picture can be kept per picture.
+// (-1 before the first), so that what is worked out from a picture can be kept per picture, and
+// `changeSince(frame)` tells what part of the picture differs from the one before, so that the
+// loop repaints only that.
 
 const HAVE_NOTHING = 0;
 const HAVE_ENOUGH_DATA = 4;
@@ -129,6 +131,29 @@ export function readFrameTable(buffer) {
     return frames;
 }
 
+// The bounding box of the pixels that differ between two pictures of `width` pixels a row, as
+// {x, y, width, height}; width 0 when none does; null when they cannot be compared.
+export function changedBox(before, after, width) {
+    if (!before || !after || before.length !== after.length || width <= 0) return null;
+    const a = new Uint32Array(before.buffer, before.byteOffset, before.length / 4);
+    const b = new Uint32Array(after.buffer, after.byteOffset, after.length / 4);
+    let left = width;
+    let right = -1;
+    let top = -1;
+    let bottom = -1;
+    for (let i = 0; i < a.length; i += 1) {
+        if (a[i] === b[i]) continue;
+        const x = i % width;
+        const y = (i - x) / width;
+        if (top < 0) top = y;
+        bottom = y;
+        if (x < left) left = x;
+        if (x > right) right = x;
+    }
+    if (top < 0) return { x: 0, y: 0, width: 0, height: 0 };
+    return { x: left, y: top, width: right - left + 1, height: bottom - top + 1 };
+}
+
 class FramePlayback {
     constructor(canvas) {
         this.canvas = canvas;
@@ -142,6 +167,9 @@ class FramePlayback {
         this.duration = 0;
         this.pictures = new Map(); // frame index → decoded picture: the first, and all while playing
         this.shown = -1;
+        this.previous = -1; // the frame shown before `shown`, and what differs between the two
+        this.change = null;
+        this.changes = new Map(); // "from>to" → the part of the pictures that differs
         this.position = 0; // seconds, while paused
         this.playedFrom = 0; // performance.now() at position `position`, while playing
         this.timer = null;
@@ -212,6 +240,9 @@ class FramePlayback {
         this.error = null;
         this.position = 0;
         this.shown = -1;
+        this.previous = -1;
+        this.change = null;
+        this.changes.clear();
         if (this.src) this.fetchFrames(this.src, this.generation);
     }
 
@@ -315,10 +346,31 @@ class FramePlayback {
         const picture = this.pictures.get(index);
         // A frame still being decoded leaves the one before on show.
         if (!picture || index === this.shown) return;
+        const pair = `${this.shown}>${index}`;
+        const known = this.changes.get(pair);
+        const before = this.shown >= 0 && !known ? this.readPixels() : null;
         this.ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
         this.ctx.drawImage(picture, 0, 0);
+        this.change = known ?? (before ? changedBox(before, this.readPixels(), this.canvas.width) : null);
+        if (this.change && !known) this.changes.set(pair, this.change);
+        this.previous = this.shown;
         this.shown = index;
         this.notifyFrame(index);
+    }
+
+    readPixels() {
+        try {
+            return this.ctx.getImageData(0, 0, this.canvas.width, this.canvas.height).data;
+        } catch {
+            return null;
+        }
+    }
+
+    // The part of the picture shown that differs from frame `from`, as {x, y, width, height}
+    // (width 0: nothing); null when unknown. Only the picture shown just before is compared.
+    changeSince(from) {
+        if (from === this.shown) return { x: 0, y: 0, width: 0, height: 0 };
+        return from === this.previous && from >= 0 ? this.change : null;
     }
 
     async decodeAll(generation) {
@@ -385,6 +437,7 @@ export function createFrameClip(doc = document) {
         pause: { value: () => playback.pause() },
         requestVideoFrameCallback: { value: (callback) => playback.requestFrameCallback(callback) },
         cancelVideoFrameCallback: { value: (id) => playback.cancelFrameCallback(id) },
+        changeSince: { value: (from) => playback.changeSince(from) },
         removeAttribute: {
             value: (name) => {
                 if (name === "src") playback.src = "";

@@ -452,6 +452,7 @@ export class PetController {
     paintedWith(sig, drawn, overlay, animated = false) {
         this.videoFrameDirty = false;
         this.lastOverlaySig = sig;
+        this.lastPainting = animated ? null : { sig, video: drawn, frame: drawn?.frameIndex };
         this.totalFrames += 1;
         if (!this.afterPaint) return;
         const parts = [];
@@ -468,7 +469,30 @@ export class PetController {
     // The next frame paints whatever it shows.
     invalidatePaint() {
         this.lastOverlaySig = "";
+        this.lastPainting = null;
         this.paintGeneration += 1;
+    }
+
+    // Paints `active`'s picture (null: none) and `overlay` (null: nothing) over it, and tells of
+    // the painting. When only the clip's picture changed since the last painting, only the part of
+    // the canvas that the change touches is painted: each painting costs the window in proportion
+    // to what it repaints, and a held pose moves little.
+    paint(active, sig, overlay, animated = false) {
+        const area = animated ? null : this.changedArea(active, sig);
+        this.renderer.paintWithin(area, (r) => {
+            if (active) r.drawVideoFrame(active);
+            overlay?.(r);
+        });
+        this.paintedWith(sig, active, overlay, animated);
+    }
+
+    // Where the canvas differs from the last painting when it showed the same overlay over the
+    // clip's picture before this one; null when unknown (the whole canvas).
+    changedArea(active, sig) {
+        const last = this.lastPainting;
+        if (!active || !last || last.video !== active || last.sig !== sig) return null;
+        const box = active.changeSince?.(last.frame);
+        return box ? this.renderer.videoArea(active, box) : null;
     }
 
     // The playing clip's element when it has a frame to draw, else null.
@@ -503,11 +527,7 @@ export class PetController {
             r.drawOverlays(S, state, frames, false, 0, flowClip, transition, P, flow);
             if (bubble) r.drawSpeechBubble(bubble);
         };
-        const r = this.renderer;
-        r.clear();
-        r.drawVideoFrame(active);
-        overlay(r);
-        this.paintedWith(sig, active, overlay, swirls);
+        this.paint(active, sig, overlay, swirls);
     }
 
     // The playing clip's frame with nothing over it but an optional bubble.
@@ -517,10 +537,7 @@ export class PetController {
         const sig = `still|${bubble ?? ""}`;
         if (!this.needsPaint(active, sig)) return;
         const overlay = bubble ? (r) => r.drawSpeechBubble(bubble) : null;
-        this.renderer.clear();
-        this.renderer.drawVideoFrame(active);
-        overlay?.(this.renderer);
-        this.paintedWith(sig, active, overlay);
+        this.paint(active, sig, overlay);
     }
 
     tickPaused() {

@@ -171,11 +171,7 @@ export const pomodoroCycle = {
         const state = this.currentState;
         const frames = this.totalFrames;
         const overlay = (r) => r.drawOverlays(S, state, frames, true, left);
-        const r = this.renderer;
-        r.clear();
-        if (active) r.drawVideoFrame(active);
-        overlay(r);
-        this.paintedWith(sig, active, overlay);
+        this.paint(active, sig, overlay);
     },
 
     // After the break's time, when a pause begins, or on a wake from sleep during the break.

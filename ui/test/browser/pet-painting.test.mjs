@@ -94,7 +94,7 @@ before(async () => {
         };
         watch();
         controller.start();
-        globalThis.pet = { controller, video, counts, seen };
+        globalThis.pet = { controller, video, counts, seen, renderer, canvas };
     });
 });
 after(() => rig?.close());
@@ -114,6 +114,35 @@ test("the canvas is painted when what it shows changes, not on every animation f
         assert.ok(Math.abs(paints - pictures) <= 1, `${paints} paintings for ${pictures} pictures`);
         assert.ok(frames <= pictures + 8, `the loop ran ${frames} times for ${pictures} pictures`);
         assert.ok(ticks > frames * 2, `the page had ${ticks} animation frames, the loop ${frames}`);
+    });
+
+    await t.test("a new picture repaints only what changed, and the canvas is as a whole painting leaves it", async () => {
+        const result = await page.evaluate(async () => {
+            const paintWithin = pet.renderer.paintWithin.bind(pet.renderer);
+            let parts = 0;
+            let whole = 0;
+            pet.renderer.paintWithin = (area, draw) => {
+                if (area) parts += 1;
+                else whole += 1;
+                paintWithin(area, draw);
+            };
+            await new Promise((resolve) => setTimeout(resolve, 1500));
+            const clip = pet.video.activeVideo;
+            clip.pause();
+            await new Promise((resolve) => setTimeout(resolve, 100));
+            const read = (canvas) => Array.from(canvas.getContext("2d").getImageData(0, 0, 300, 300).data);
+            const shown = read(pet.canvas);
+            const fresh = document.createElement("canvas");
+            fresh.width = fresh.height = 300;
+            new __pages.PetRenderer(fresh, { petName: () => "" }).paintWithin(null, (r) => r.drawVideoFrame(clip));
+            const expected = read(fresh);
+            const differing = shown.filter((v, i) => v !== expected[i]).length;
+            pet.renderer.paintWithin = paintWithin;
+            clip.play();
+            return { parts, whole, differing };
+        });
+        assert.ok(result.parts >= 5 && result.whole <= 1, `${result.parts} partial paintings, ${result.whole} whole ones`);
+        assert.equal(result.differing, 0, "the canvas differs from a whole painting of the same picture");
     });
 
     await t.test("the window's shape: read once per picture and overlay, sent when it changes", async () => {

@@ -83,6 +83,14 @@ export class FakeRenderer {
     called(name) {
         return this.calls.filter(([n]) => n === name).map(([, ...args]) => args);
     }
+    paintWithin(area, draw) {
+        this.calls.push(["paintWithin", area]);
+        if (!area) this.clear();
+        draw(this);
+    }
+    videoArea(video, box) {
+        return box;
+    }
 }
 for (const name of ["clear", "drawVideoFrame", "drawOverlays", "drawSpeechBubble"]) {
     FakeRenderer.prototype[name] = function (...args) {

@@ -1,7 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import { readFrameTable } from "../../src/frame-clip.js";
+import { changedBox, readFrameTable } from "../../src/frame-clip.js";
 
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47];
 const videos = new URL("../../../resources/videos/", import.meta.url);
@@ -135,4 +135,27 @@ test("frame tables", async (t) => {
             assert.throws(() => readFrameTable(buffer), reason, what);
         }
     });
+});
+
+test("the part of a picture that changed is the bounding box of the pixels that differ", () => {
+    // Pictures of rows of characters, four pixels wide: each character one pixel's colour.
+    const picture = (...rows) => new Uint8ClampedArray([...rows.join("")].flatMap((c) => [c.charCodeAt(0), 0, 0, 255]));
+    const none = { x: 0, y: 0, width: 0, height: 0 };
+    const cases = [
+        ["the same picture", ["abcd", "efgh"], ["abcd", "efgh"], none],
+        ["one pixel", ["abcd", "efgh"], ["abcd", "eXgh"], { x: 1, y: 1, width: 1, height: 1 }],
+        ["two far apart", ["abcd", "efgh", "ijkl"], ["Xbcd", "efgh", "ijkX"], { x: 0, y: 0, width: 4, height: 3 }],
+        ["a run in a row", ["abcd", "efgh"], ["aXXd", "efgh"], { x: 1, y: 0, width: 2, height: 1 }],
+        ["a column", ["abcd", "efgh", "ijkl"], ["abcd", "efgX", "ijkX"], { x: 3, y: 1, width: 1, height: 2 }],
+    ];
+    for (const [name, before, after, box] of cases) {
+        assert.deepEqual(changedBox(picture(...before), picture(...after), 4), box, name);
+    }
+    // Only the alpha differs: still a change.
+    const clear = picture("abcd");
+    const faded = clear.slice();
+    faded[11] = 0;
+    assert.deepEqual(changedBox(clear, faded, 4), { x: 2, y: 0, width: 1, height: 1 });
+    assert.equal(changedBox(picture("abcd"), picture("abcd", "efgh"), 4), null, "pictures of other sizes");
+    assert.equal(changedBox(null, picture("abcd"), 4), null, "a picture that could not be read");
 });

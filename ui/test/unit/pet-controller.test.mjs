@@ -304,10 +304,17 @@ test("pause shows the pet asleep, ignores states and restarts the clock on resum
 async function codingWithFrameGate() {
     const rig = await makeRig();
     let onFrame = null;
-    rig.video.video = { readyState: 4, requestVideoFrameCallback: (cb) => (onFrame = cb) };
+    // Its pictures differ from the one before in one small box.
+    const video = { readyState: 4, frameIndex: 0, requestVideoFrameCallback: (cb) => (onFrame = cb) };
+    video.changeSince = (frame) => (frame === video.frameIndex - 1 ? { x: 1, y: 2, width: 3, height: 4 } : null);
+    rig.video.video = video;
     await rig.ctl.setState("coding");
     rig.step(100);
-    return { rig, newPicture: () => onFrame(), painted: rig.renderer.called("drawVideoFrame").length };
+    const newPicture = () => {
+        video.frameIndex += 1;
+        onFrame();
+    };
+    return { rig, newPicture, painted: rig.renderer.called("drawVideoFrame").length };
 }
 
 test("painting follows the frame gate, the loop waits for the clip's pictures, bubbles show by priority", async () => {
@@ -319,6 +326,7 @@ test("painting follows the frame gate, the loop waits for the clip's pictures, b
     assert.equal(rig.framePending(), true, "a new picture wakes the loop");
     rig.step(16);
     assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 1, "a new video frame");
+    assert.deepEqual(rig.renderer.called("paintWithin").at(-1), [{ x: 1, y: 2, width: 3, height: 4 }], "only what changed");
     rig.step(1000);
     assert.equal(rig.renderer.called("drawVideoFrame").length, painted + 1, "a second on, the power bar looks the same");
     rig.step(9000);
@@ -328,6 +336,7 @@ test("painting follows the frame gate, the loop waits for the clip's pictures, b
     assert.equal(rig.framePending(), true, "a bubble wakes the loop");
     rig.step(16);
     assert.deepEqual(rig.renderer.called("drawSpeechBubble").at(-1), ["hello"]);
+    assert.deepEqual(rig.renderer.called("paintWithin").at(-1), [null], "a new overlay: the whole canvas");
     rig.ctl.intentBubbleText = "what now?";
     rig.step(1000);
     assert.deepEqual(rig.renderer.called("drawSpeechBubble").at(-1), ["what now?"], "the slow tick, at most a second");
