@@ -195,6 +195,18 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
+// Brings a window the user asked for to the front, with the time of their last click or key
+// (after a restart, the click that asked for it, given in the startup id): a window manager that
+// prevents focus stealing leaves a window without a time behind the one in use.
+void present_in_front(GtkWindow* win) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(win));
+    guint32 time = gtk_get_current_event_time();
+    if (time == GDK_CURRENT_TIME && GDK_IS_X11_DISPLAY(display)) {
+        time = gdk_x11_display_get_user_time(display);
+    }
+    gtk_window_present_with_time(win, time);
+}
+
 void apply_input_shape(WebWindow* w) {
     GdkWindow* gdk = gtk_widget_get_window(w->window);
     if (!gdk) {
@@ -527,6 +539,9 @@ ErrorText GtkWindows::create(const WindowOptions& o) {
         webkit_web_view_load_uri(w->view, page_uri(o.url).c_str());
         if (o.visible) {
             gtk_widget_show_all(w->window);
+            if (o.focus) {
+                present_in_front(win);
+            }
             gdk_display_flush(gtk_widget_get_display(w->window));
             if (!gtk_window_get_focus(win)) {
                 gtk_widget_grab_focus(GTK_WIDGET(w->view));
@@ -593,14 +608,7 @@ ErrorText GtkWindows::hide(const std::string& label) {
 ErrorText GtkWindows::focus(const std::string& label) {
     return with_window(impl_, label, [](WebWindow* w) {
         show_in_place(w);
-        // With the time of the user's last click or key, which is what asked for the window:
-        // a window manager that prevents focus stealing refuses a request without a time.
-        GdkDisplay* display = gtk_widget_get_display(w->window);
-        guint32 time = gtk_get_current_event_time();
-        if (time == GDK_CURRENT_TIME && GDK_IS_X11_DISPLAY(display)) {
-            time = gdk_x11_display_get_user_time(display);
-        }
-        gtk_window_present_with_time(GTK_WINDOW(w->window), time);
+        present_in_front(GTK_WINDOW(w->window));
         gtk_widget_grab_focus(GTK_WIDGET(w->view));
     });
 }

@@ -3,15 +3,16 @@
 # icon is GTK's own status icon, whose click opens the menu), a second start that hands over to the
 # first, "Start over" in Preferences (which restarts the program) and a quit; no library on GLib
 # (GTK, GDK, GLib, WebKit...) may print a warning or critical message meanwhile, in the program or
-# in the restarted one.
+# in the restarted one; the restarted one's introduction comes in front of the window in use.
 # Run it through tests/support/with-xvfb.sh inside dbus-run-session.
 set -uo pipefail
 program=$1
 tmp=$(mktemp -d)
-pid= tray=
+pid= tray= other=
 cleanup() {
     stop_program
     end_helper "$tray"
+    end_helper "$other"
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -107,6 +108,14 @@ asked() {
     [ -n "$(question)" ]
 }
 wait_for 60 asked || fail "Preferences did not ask to start over"
+# Another program was in use before (a click in it); the introduction after the restart comes in
+# front of it all the same, as the user asked for it after that click.
+xterm -title other-program -geometry 100x40+0+0 </dev/null >/dev/null 2>&1 &
+other=$!
+other_window() { xdotool search --onlyvisible --name '^other-program$' 2>/dev/null | head -n1; }
+wait_for 30 other_window >/dev/null || fail "the other program's window did not appear"
+xdotool mousemove --window "$(other_window)" 50 50 click 1
+sleep 0.5
 xdotool windowactivate "$(question)" 2>/dev/null
 old=$pid
 xdotool key Return
@@ -124,6 +133,14 @@ until successor; do
     sleep 0.2
 done
 started "restart"
+intro_in_front() {
+    local active
+    active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# //p')
+    [ -n "$active" ] && [ "$(window_pid "$((active))")" = "$pid" ] &&
+        xprop -id "$active" WM_NAME 2>/dev/null | grep -q '"Welcome to Pondrik"'
+}
+wait_for 15 intro_in_front || fail "the introduction after the restart is not in front"
+end_helper "$other"
 # The program before the restart has ended by itself (a child of this script, it waits here
 # to be reaped).
 ended() { [[ ! -e /proc/$old || $(ps -o stat= -p "$old") == Z* ]]; }
