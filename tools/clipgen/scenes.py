@@ -927,22 +927,19 @@ def idle_breath(amount):
 
 
 IDLE_REST = [
-    (2900, 0.0, {}),
-    (300, 0.0, idle_breath(0.5)),
-    (900, 0.0, idle_breath(1.0)),
-    (300, 0.0, idle_breath(0.5)),
-    (2000, 0.0, {}),
-    # A blink: the lids half down, shut, half up.
-    (100, 0.0, {"blink": 0.5}),
-    (100, 0.0, {"blink": 1.0}),
-    (100, 0.0, {"blink": 0.5}),
-    (2200, 0.0, {}),
+    (3400, 0.0, {}),
+    # A breath: drawn in over two held steps, let out at once.
+    (500, 0.0, idle_breath(0.5)),
+    (1100, 0.0, idle_breath(1.0)),
+    (2400, 0.0, {}),
+    # A blink: the lids shut for a moment.
+    (120, 0.0, {"blink": 1.0}),
+    (2600, 0.0, {}),
     # A glance aside, at the screen, and back.
     (1800, 0.0, {"look": IDLE_GLANCE}),
-    (1800, 0.0, {}),
-    (300, 0.0, idle_breath(0.5)),
-    (900, 0.0, idle_breath(1.0)),
-    (300, 0.0, idle_breath(0.5)),
+    (2000, 0.0, {}),
+    (500, 0.0, idle_breath(0.5)),
+    (1100, 0.0, idle_breath(1.0)),
 ]
 
 SLEEP_STEPS = 10
@@ -972,9 +969,9 @@ def taps(rest_ms, tap_ms, first, second):
             + [(rest_ms, 0.5)] + [(tap_ms, ph) for ph in second])
 
 
-CODING_STEPS = taps(1200, 200, (1 / 16, 3 / 16), (9 / 16, 11 / 16))
-WRITING_STEPS = [(500, ph) for ph in (0.0, 0.15, 1 / 3, 1 / 3 + 0.15, 2 / 3, 2 / 3 + 0.15)]
-READING_STEPS = [(500, ph) for ph in (0.0, 0.17, 0.34, 0.5, 0.67, 0.84)]
+CODING_STEPS = taps(1800, 200, (1 / 16, 3 / 16), (9 / 16, 11 / 16))
+WRITING_STEPS = [(700, ph) for ph in (0.0, 0.15, 1 / 3, 1 / 3 + 0.15, 2 / 3, 2 / 3 + 0.15)]
+READING_STEPS = [(700, ph) for ph in (0.0, 0.17, 0.34, 0.5, 0.67, 0.84)]
 
 HELD = {
     "coding": CODING_STEPS,
@@ -983,8 +980,8 @@ HELD = {
     "writing-music": WRITING_STEPS,
     "reading": READING_STEPS,
     "reading-music": READING_STEPS,
-    "browsing": [(600, ph) for ph in (0.0, 0.25, 0.5, 0.75)],
-    "chat": taps(1000, 250, (1 / 16, 3 / 16), (9 / 16, 11 / 16)),
+    "browsing": [(800, ph) for ph in (0.0, 0.25, 0.5, 0.75)],
+    "chat": taps(1500, 250, (1 / 16, 3 / 16), (9 / 16, 11 / 16)),
     "email": [(1000, 0.0), (1000, 0.25), (1000, 0.5), (150, 0.62), (1000, 0.75)],
     "video-call": [(600, 0.0), (350, 1 / 12), (350, 3 / 12), (350, 5 / 12), (600, 0.5), (350, 7 / 12),
                    (350, 9 / 12), (350, 11 / 12)],
