@@ -1,8 +1,9 @@
 # pondrik_embed_test_pages(TARGET <target> SOURCE_DIR <folder> | PAGES <file>... FUNCTION <name>
 #                          [UI_SOURCES <file>...])
 # Embeds the test pages of <folder> (or the page files named), with the pages' real script
-# interface (ui/src/platform.js) and the named modules of ui/src beside them, into <target> as the
-# table returned by <name>() (see EmbedAssets.cmake).
+# interface (ui/src/bridge/platform.js) and the named modules of ui/src (paths below it, such as
+# pet/clip-player.js) under the same paths beside them, so that their own imports resolve, into
+# <target> as the table returned by <name>() (see EmbedAssets.cmake).
 include("${CMAKE_CURRENT_LIST_DIR}/EmbedAssets.cmake")
 
 function(pondrik_embed_test_pages)
@@ -12,13 +13,12 @@ function(pondrik_embed_test_pages)
     if(ARG_SOURCE_DIR)
         file(GLOB page_sources CONFIGURE_DEPENDS "${ARG_SOURCE_DIR}/*")
     endif()
-    set(ui_sources "${PROJECT_SOURCE_DIR}/ui/src/platform.js")
-    foreach(name ${ARG_UI_SOURCES})
-        list(APPEND ui_sources "${PROJECT_SOURCE_DIR}/ui/src/${name}")
-    endforeach()
-    foreach(src ${page_sources} ${ui_sources})
+    foreach(src ${page_sources})
         get_filename_component(name "${src}" NAME)
         configure_file("${src}" "${pages}/${name}" COPYONLY)
+    endforeach()
+    foreach(name bridge/platform.js ${ARG_UI_SOURCES})
+        configure_file("${PROJECT_SOURCE_DIR}/ui/src/${name}" "${pages}/${name}" COPYONLY)
     endforeach()
     pondrik_embed_assets(TARGET ${ARG_TARGET} DIR "${pages}" FUNCTION ${ARG_FUNCTION})
 endfunction()

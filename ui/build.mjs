@@ -43,9 +43,6 @@ const options = {
     publicPath: "/assets",
     metafile: true,
     logLevel: "warning",
-    // Optional page modules are loaded through glob imports; a pattern that matches no file
-    // yet is expected.
-    logOverride: { "empty-glob": "silent" },
     define: website ? { __PONDRIK_WEBSITE_URL__: JSON.stringify(website) } : {},
 };
 

@@ -1,10 +1,10 @@
 // The main module of every window: one page, index.html, routed by its `view`.
-import { currentWindow, emit } from "./platform.js";
-import { getAnimal, initAssetPaths } from "./pet-identity.js";
-import { takePrefsTab } from "./storage.js";
+import { currentWindow, emit } from "./bridge/platform.js";
+import { getAnimal, initAssetPaths } from "./shared/pet-identity.js";
+import { takePrefsTab } from "./bridge/storage.js";
 import { classifyDomain, parseIntentPayload, preferencesTab } from "./view-params.js";
-import { initOnboarding } from "./onboarding.js";
-import { startPetPage } from "./pet-page.js";
+import { initOnboarding } from "./onboarding/onboarding.js";
+import { startPetPage } from "./pet/pet-page.js";
 
 // The prompts need no clips or pictures, so they do not wait for the asset paths.
 const VIEWS_WITHOUT_ASSETS = new Set(["intent", "classify"]);
@@ -27,7 +27,7 @@ async function routePreferences(params) {
     const urlTab = params.get("tab");
     const tab = preferencesTab(storedTab, urlTab);
     console.log(`[prefs] tabOverride = storedTab = ${storedTab} urlTab = ${urlTab} → tab = ${tab}`);
-    const { initPreferences } = await import("./preferences.js");
+    const { initPreferences } = await import("./preferences/preferences.js");
     await initPreferences(tab, () =>
         destroyOrClose("Preferences window destroy failed, falling back to close:"),
     );
@@ -35,7 +35,7 @@ async function routePreferences(params) {
 
 async function routeClassify(params) {
     document.body.classList.add("ui-mode");
-    const { buildClassifySite } = await import("./classify-site.js");
+    const { buildClassifySite } = await import("./classify/classify-site.js");
     await buildClassifySite(classifyDomain(params), () => currentWindow().close());
 }
 
@@ -53,7 +53,7 @@ async function routeIntent(params) {
     await currentWindow()
         .onCloseRequested(() => close())
         .catch((e) => console.error("[main] intent window close requests not heard:", e));
-    const { buildIntentPrompt } = await import("./intent-prompt.js");
+    const { buildIntentPrompt } = await import("./intent/intent-prompt.js");
     await buildIntentPrompt(pomodoroNumber, elapsedSecs, state, kind, close);
 }
 

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { installFakePlatform } from "./support/fake-platform.js";
 
 const fake = installFakePlatform({ label: "main" });
-const platform = await import("../src/platform.js");
+const platform = await import("../src/bridge/platform.js");
 
 test("commands resolve with JSON and reject with the error text", async () => {
     fake.answer("get_config", (args) => ({ echoed: args }));

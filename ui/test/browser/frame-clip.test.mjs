@@ -5,7 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { startRig } from "../support/browser.mjs";
-import { readFrameTable } from "../../src/frame-clip.js";
+import { readFrameTable } from "../../src/pet/frame-clip.js";
 
 const videos = new URL("../../../resources/videos/alligator/", import.meta.url);
 

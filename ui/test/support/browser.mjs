@@ -2,7 +2,7 @@
 // 127.0.0.1 with the program's security policy, loaded in Debian's Chromium by playwright-core,
 // with the fake program (fake-platform.js) in place of the desktop program.
 //
-//     import { startRig } from "../support/browser.mjs";
+//     import { startRig } from "./browser.mjs";
 //     const rig = await startRig();              // in before(); rig.close() in after()
 //     const page = await rig.open("?view=preferences", { label: "ui-preferences",
 //         storage: { "pondrik-pet-name": "Snappy" } });

@@ -1,4 +1,4 @@
-// A fake of the desktop program as ui/src/platform.js sees it, for tests of the pages.
+// A fake of the desktop program as ui/src/bridge/platform.js sees it, for tests of the pages.
 //
 // It stands in for the program's side of the bridge (the "pondrik" message handler and the
 // `__PONDRIK__` globals), so the real platform.js and the real pages run unchanged against it.

@@ -3,7 +3,7 @@
 // controller's frame loop on a fake clock.
 import "./fake-storage.mjs";
 
-const { PetController } = await import("../../src/pet-controller.js");
+const { PetController } = await import("../../src/pet/pet-controller.js");
 
 // Records every operation except the per-frame watchdog; plays along with the phases the
 // controller reads.

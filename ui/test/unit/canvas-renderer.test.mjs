@@ -2,7 +2,7 @@ import "../support/fake-video.mjs";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { recordingCanvas } from "../support/fake-canvas.mjs";
-import { PetRenderer, fitWithEllipsis, formatClock, timedOverlayLook, wrapBubbleText } from "../../src/canvas-renderer.js";
+import { PetRenderer, fitWithEllipsis, formatClock, timedOverlayLook, wrapBubbleText } from "../../src/pet/canvas-renderer.js";
 
 function rig(name = "") {
     const { ctx, canvas } = recordingCanvas();

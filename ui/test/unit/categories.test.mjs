@@ -10,8 +10,8 @@ import {
     appDisplayName,
     siteDisplayName,
     ruleDisplayName,
-} from "../../src/categories.js";
-import { LINUX_APP_NAMES } from "../../src/linux-app-names.js";
+} from "../../src/shared/categories.js";
+import { LINUX_APP_NAMES } from "../../src/shared/linux-app-names.js";
 
 test("the tables hold every row once", () => {
     assert.equal(CATEGORY_CATALOGUE.length, 10);

@@ -1,8 +1,8 @@
 import { FakeClips, settle } from "../support/fake-video.mjs";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { ClipPlayer, MAX_CACHE, loopClipFor, tiredLoopFor, transitionChain } from "../../src/clip-player.js";
-import { baseState, isFlowState, isTimedState } from "../../src/pet-states.js";
+import { ClipPlayer, MAX_CACHE, loopClipFor, tiredLoopFor, transitionChain } from "../../src/pet/clip-player.js";
+import { baseState, isFlowState, isTimedState } from "../../src/pet/pet-states.js";
 
 const BASE = "asset://localhost/res/videos/alligator";
 

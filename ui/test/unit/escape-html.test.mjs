@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { escapeHtml } from "../../src/escape-html.js";
+import { escapeHtml } from "../../src/shared/escape-html.js";
 
 test("escapeHtml", async (t) => {
     const cases = [

@@ -1,7 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import { changedBox, readFrameTable } from "../../src/frame-clip.js";
+import { changedBox, readFrameTable } from "../../src/pet/frame-clip.js";
 
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47];
 const videos = new URL("../../../resources/videos/", import.meta.url);

@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 // West of UTC, so that reading a date key as UTC would land on the day before.
 process.env.TZ = "America/Los_Angeles";
 
-import { switchesPerHour, baselineLabels, compareToBaseline } from "../../src/goal-compare.js";
+import { switchesPerHour, baselineLabels, compareToBaseline } from "../../src/shared/goal-compare.js";
 
 test("switchesPerHour divides by at least one hour", async (t) => {
     const cases = [

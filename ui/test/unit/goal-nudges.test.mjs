@@ -6,7 +6,7 @@ import {
     formatNudgeDuration,
     goalNudgeFor,
     momentNudgeFor,
-} from "../../src/goal-nudges.js";
+} from "../../src/pet/goal-nudges.js";
 
 const TODAY = "2026-12-17";
 const LABELS = { distraction: "distractions", priorDay: "yesterday", lastWeek: "last Thu" };

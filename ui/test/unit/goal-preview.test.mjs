@@ -3,9 +3,9 @@ import assert from "node:assert/strict";
 // The share card names its file after the pet, whose module reads local storage when loaded.
 await import("../support/fake-storage.mjs");
 const { goalBar, goalFactsFromSnapshot, goalPreviewRows, renderGoalPreview, shareFileName } = await import(
-    "../../src/share-card.js"
+    "../../src/preferences/stats/share-card.js"
 );
-const { enabledGoal, toggleCategory, toggleTarget, GOAL_TARGETS } = await import("../../src/goals-tab.js");
+const { enabledGoal, toggleCategory, toggleTarget, GOAL_TARGETS } = await import("../../src/preferences/goals/goals-tab.js");
 
 const labels = { priorDay: "yesterday", lastWeek: "last Tue" };
 const metrics = (focus_secs, switches, distracting_secs) => ({ focus_secs, switches, distracting_secs, active_secs: 0 });

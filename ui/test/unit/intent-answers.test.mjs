@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { distractEyebrow, focusEyebrow, lookBackMinutes, suggestionLabel } from "../../src/intent-answers.js";
+import { distractEyebrow, focusEyebrow, lookBackMinutes, suggestionLabel } from "../../src/intent/intent-answers.js";
 
 test("minutes shown and minutes looked back", async (t) => {
     // elapsedSecs, eyebrow of a coding-music block, look-back

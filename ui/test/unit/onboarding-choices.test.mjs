@@ -12,7 +12,7 @@ import {
     withFocusMode,
     withGoal,
     withWorkProfile,
-} from "../../src/onboarding-choices.js";
+} from "../../src/onboarding/onboarding-choices.js";
 
 test("the chosen animal's picture; anything else shows the alligator", () => {
     const cases = [

@@ -2,7 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 
 import { makeRig } from "../support/pet-fakes.mjs";
-import { focusModeConfig, graceWindowMs, tiredClipMap } from "../../src/pet-controller.js";
+import { focusModeConfig, graceWindowMs, tiredClipMap } from "../../src/pet/pet-controller.js";
 
 const approx = (actual, expected, label) => assert.ok(Math.abs(actual - expected) < 1e-6, `${label}: ${actual} ≠ ${expected}`);
 

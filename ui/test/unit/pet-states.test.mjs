@@ -1,7 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 
-import { baseState, isMusicVariant, isTimedState, isFlowState, sameBase } from "../../src/pet-states.js";
+import { baseState, isMusicVariant, isTimedState, isFlowState, sameBase } from "../../src/pet/pet-states.js";
 
 test("music variants fold into their base state; every other state is its own base", () => {
     const cases = [

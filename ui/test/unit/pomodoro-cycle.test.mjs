@@ -3,8 +3,8 @@ import assert from "node:assert/strict";
 
 import { makeRig, WALL_START } from "../support/pet-fakes.mjs";
 import { FakeClips } from "../support/fake-video.mjs";
-import { ClipPlayer } from "../../src/clip-player.js";
-import { breakClipFor, intentPromptKind, INTENT_TEXTS, CELEBRATION_TEXTS } from "../../src/pomodoro-cycle.js";
+import { ClipPlayer } from "../../src/pet/clip-player.js";
+import { breakClipFor, intentPromptKind, INTENT_TEXTS, CELEBRATION_TEXTS } from "../../src/pet/pomodoro-cycle.js";
 
 const approx = (actual, expected, label) => assert.ok(Math.abs(actual - expected) < 1e-6, `${label}: ${actual} ≠ ${expected}`);
 

@@ -11,7 +11,7 @@ import {
     rulesUsingCategory,
     thresholdText,
     usageBadge,
-} from "../../src/rules-edits.js";
+} from "../../src/preferences/rules/rules-edits.js";
 
 const rule = (pattern, category) => ({ pattern, category });
 const custom = (id, label = id, base = "coding") => ({ id, label, base });

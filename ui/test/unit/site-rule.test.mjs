@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { withSiteRule } from "../../src/site-rule.js";
+import { withSiteRule } from "../../src/shared/site-rule.js";
 
 test("the domain's rules give way to one at the end; look-alike patterns stay", () => {
     const config = {

@@ -5,7 +5,7 @@ process.env.TZ = "Europe/Berlin";
 
 import { installFakePlatform } from "../support/fake-platform.js";
 const fake = installFakePlatform({ label: "ui-preferences" });
-const data = await import("../../src/stats-day-data.js");
+const data = await import("../../src/shared/stats-day-data.js");
 const {
     buildDayStats,
     loadDayStats,

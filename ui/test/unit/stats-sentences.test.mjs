@@ -1,6 +1,6 @@
 import { test, before } from "node:test";
 import assert from "node:assert/strict";
-import { PromiseCache, distractionsHtml, insightSentences, insightsHtml, isTakeawayWorthy, takeawayArgs } from "../../src/stats-sentences.js";
+import { PromiseCache, distractionsHtml, insightSentences, insightsHtml, isTakeawayWorthy, takeawayArgs } from "../../src/preferences/stats/stats-sentences.js";
 
 before(() => {
     process.env.TZ = "Europe/Berlin";

@@ -7,9 +7,9 @@ process.env.TZ = "Europe/Berlin";
 import { installFakePlatform } from "../support/fake-platform.js";
 installFakePlatform({ label: "ui-preferences" });
 await import("../support/fake-storage.mjs");
-const { buildDayStats, localDateKey, minuteOfDay } = await import("../../src/stats-day-data.js");
-const { focusDeltaText, countDeltaText, deltaClass, axisHours, cellRuns, switchBins, hourlyMinutes, appSpans } = await import("../../src/day-charts.js");
-const { sumWindow, hasData, dayHeaderLabel, weekRangeLabel, weekMonday, weekWindows } = await import("../../src/stats-tab.js");
+const { buildDayStats, localDateKey, minuteOfDay } = await import("../../src/shared/stats-day-data.js");
+const { focusDeltaText, countDeltaText, deltaClass, axisHours, cellRuns, switchBins, hourlyMinutes, appSpans } = await import("../../src/preferences/stats/day-charts.js");
+const { sumWindow, hasData, dayHeaderLabel, weekRangeLabel, weekMonday, weekWindows } = await import("../../src/preferences/stats/stats-tab.js");
 
 const DAY = new Date(2026, 11, 15);
 const NOW = new Date(2026, 11, 17, 12);

@@ -4,9 +4,9 @@ process.env.TZ = "Europe/Berlin";
 
 import { installFakePlatform } from "../support/fake-platform.js";
 installFakePlatform({ label: "ui-preferences" });
-const { buildDayStats } = await import("../../src/stats-day-data.js");
+const { buildDayStats } = await import("../../src/shared/stats-day-data.js");
 const { buildSunburstTree, collapseSmallApps, layoutSunburst, nodeColor, arcVisible, labelVisible, labelTransform, zoomTarget, clickTarget } =
-    await import("../../src/sunburst.js");
+    await import("../../src/preferences/stats/sunburst.js");
 
 const DAY = new Date(2026, 11, 15);
 const NOW = new Date(2026, 11, 17);

@@ -1,7 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseIntentPayload, classifyDomain, preferencesTab } from "../../src/view-params.js";
-import { windowAddress, windowOptions } from "../../src/window-table.js";
+import { windowAddress, windowOptions } from "../../src/bridge/window-table.js";
 
 test("parseIntentPayload", async (t) => {
     const cases = [

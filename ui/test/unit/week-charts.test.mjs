@@ -6,7 +6,7 @@ process.env.TZ = "Europe/Berlin";
 // The chart modules reach the pet's name, whose module reads local storage when loaded.
 await import("../support/fake-storage.mjs");
 const { chronological, hourlyKindMinutes, hourlySwitches, pomodoroStartsByHour, rateDelta, weekFigures } = await import(
-    "../../src/week-charts.js"
+    "../../src/preferences/stats/week-charts.js"
 );
 
 const day = (dateStr, shape) => withDate(statsDay(dateStr, shape));

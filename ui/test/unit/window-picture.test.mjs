@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { PictureRenewer } from "../../src/window-picture.js";
+import { PictureRenewer } from "../../src/pet/window-picture.js";
 
 test("the renewer tells of each painting until the program needs no word, and again once asked", async () => {
     let answer = true;

@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { KEPT_SHAPES, MAX_SHAPE_RECTS, OPAQUE_ALPHA, WindowShaper, opaqueRects } from "../../src/window-shape.js";
+import { KEPT_SHAPES, MAX_SHAPE_RECTS, OPAQUE_ALPHA, WindowShaper, opaqueRects } from "../../src/pet/window-shape.js";
 
 // A picture from rows of characters: "#" opaque, "+" half-transparent (just below the cut),
 // "." transparent.

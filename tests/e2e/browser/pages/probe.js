@@ -1,7 +1,7 @@
 // The pet page of the browser probe: notes the pet's states, the classify-site offers and whether
 // browser access is granted in the goal state file (through the real command), where the
 // end-to-end test reads them, and adds a site rule through set_config the first time the pet codes.
-import * as platform from "./platform.js";
+import * as platform from "./bridge/platform.js";
 
 const received = [];
 let writing = Promise.resolve();

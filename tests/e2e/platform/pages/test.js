@@ -1,5 +1,5 @@
 // Drives the framework from inside the pages; every finding goes to the harness as a "report".
-import * as platform from "./platform.js";
+import * as platform from "./bridge/platform.js";
 
 const me = platform.currentWindow().label;
 const report = (what, detail = null) => platform.invoke("report", { what, detail });

@@ -1,6 +1,6 @@
 // The pet page of the probe program: notes every event of the backend that reaches it in the
 // goal state file (through the real command), where the end-to-end test reads it.
-import * as platform from "./platform.js";
+import * as platform from "./bridge/platform.js";
 
 const EVENTS = [
     "tracking-resumed",

@@ -2,8 +2,8 @@
 // address, and the clip loaded into a looping element by the clip player itself (a frame clip that
 // reads the file through the asset protocol), then drawn on a canvas. A clip passes when it reaches
 // readyState 4, draws something opaque and leaves the corner clear.
-import * as platform from "./platform.js";
-import { ClipPlayer } from "./clip-player.js";
+import * as platform from "./bridge/platform.js";
+import { ClipPlayer } from "./pet/clip-player.js";
 
 const WORKERS = 4;
 const canvas = document.getElementById("c");
