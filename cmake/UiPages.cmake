@@ -34,7 +34,8 @@ if(PONDRIK_NODE AND EXISTS "${PONDRIK_UI_DIR}/node_modules/esbuild/package.json"
         OUTPUT "${PONDRIK_UI_DIST}/index.html"
         COMMAND "${PONDRIK_NODE}" build.mjs --outdir "${PONDRIK_UI_DIST}" ${ui_build_settings}
         WORKING_DIRECTORY "${PONDRIK_UI_DIR}"
-        DEPENDS ${ui_page_sources} "${PONDRIK_UI_DIR}/build.mjs" "${PONDRIK_UI_DIR}/package-lock.json"
+        DEPENDS ${ui_page_sources} "${PONDRIK_UI_DIR}/build.mjs" "${PONDRIK_UI_DIR}/folders.mjs"
+            "${PONDRIK_UI_DIR}/package-lock.json"
         COMMENT "Building the pages"
         VERBATIM)
     add_custom_target(pondrik_ui_pages DEPENDS "${PONDRIK_UI_DIST}/index.html")

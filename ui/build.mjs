@@ -10,10 +10,12 @@
 //                             as assets/harness-*.js, which browser tests add to a page to
 //                             reach its modules (same chunks, so the same module instances)
 // The program embeds dist/ compressed; tests serve dist-test/ over a local HTTP server.
+// No build starts while an import of src/ runs against the folders' order (folders.mjs).
 import * as esbuild from "esbuild";
 import { readFile, writeFile, rm, mkdir } from "node:fs/promises";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
+import { folderFaults } from "./folders.mjs";
 
 const root = path.dirname(fileURLToPath(import.meta.url));
 const testBuild = process.argv.includes("--test");
@@ -71,6 +73,12 @@ const indexPlugin = {
         });
     },
 };
+
+const faults = await folderFaults(path.join(root, "src"));
+if (faults.length > 0) {
+    console.error(`Imports that run against the folders' order (see ui/folders.mjs):\n  ${faults.join("\n  ")}`);
+    process.exit(1);
+}
 
 // The folder is emptied first: stale hashed names must not be embedded.
 if (outdir === root || path.parse(outdir).root === outdir) throw new Error(`refusing to empty ${outdir}`);
