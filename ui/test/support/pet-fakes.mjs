@@ -4,31 +4,30 @@
 import "./fake-storage.mjs";
 
 const { PetController } = await import("../../src/pet/pet-controller.js");
+const { ClipPlayer } = await import("../../src/pet/clip-player.js");
 
-// Records every operation except the per-frame watchdog; plays along with the phases the
-// controller reads.
-export class FakePlayer {
+// The real player's state as the controller reads it (activeVideo, isPlaying, isTransition,
+// isFlowActive, isIntroPending), with every operation the controller asks for replaced: each
+// is recorded, except the per-frame watchdog, and moves the phase as playing would. No clip
+// is ever loaded.
+export class FakePlayer extends ClipPlayer {
     constructor() {
+        super({
+            videosBase: () => "/clips",
+            createVideo: () => {
+                throw new Error("the fake player loads no clips");
+            },
+        });
         this.calls = [];
-        this.phase = "idle";
-        this.video = { readyState: 4 };
-        this.introPending = false;
+        this.currentVideo = { readyState: 4 };
         this.hatchingDone = null;
     }
-    get activeVideo() {
-        return this.phase === "idle" ? null : this.video;
+    // The one clip every phase but idle shows.
+    get video() {
+        return this.currentVideo;
     }
-    get isPlaying() {
-        return this.phase !== "idle";
-    }
-    get isTransition() {
-        return this.phase === "transition" || this.phase === "flow-transition";
-    }
-    get isFlowActive() {
-        return this.phase === "flow-transition" || this.phase === "flow-loop";
-    }
-    get isIntroPending() {
-        return this.introPending;
+    set video(video) {
+        this.currentVideo = video;
     }
     pumpWatchdog() {}
     // Asked on every break frame; not recorded.
