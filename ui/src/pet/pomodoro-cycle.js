@@ -1,7 +1,7 @@
 // The pet's pomodoro and break cycle, the intent prompt that asks what a block of
 // work is for, and the recovery watch that celebrates a return to focused work.
-// These are methods of PetController (pet-controller.js), which calls them from its
-// frame loop and its state changes.
+// PetController (pet-controller.js) holds one and drives it from its turns and its
+// state changes.
 import { baseState, isFlowState, isTimedState } from "./pet-states.js";
 
 export const POMODORO_SECS = 1500;
@@ -67,32 +67,60 @@ function localDayEnd(ms) {
     return new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getTime();
 }
 
-export const pomodoroCycle = {
+export class PomodoroCycle {
+    /**
+     * @param {object} pet the controller: its `host`, `video`, `clocks`, `gate`,
+     *   `snapshot`, `currentState`, `flowCategories` and `tiredCategories`, and what it does for
+     *   the others (`callCommand`, `clockNow`, `wake`, `readyVideo`, `showSpeechBubble`)
+     */
+    constructor(pet) {
+        this.pet = pet;
+
+        // pomodoro and break
+        this.isOnBreak = false;
+        this.breakStartTime = 0;
+        this.breakAnimIndex = 0;
+        this.pomodoroCount = 0;
+        this.pomodoroDayEnd = 0;
+        this.currentPomodoroNumber = 0;
+        this.preBreakState = "idle";
+
+        // intent
+        this.intentPromptShown = false;
+        this.onIntentPrompt = null;
+        this.intentBubbleText = null;
+        this.committedIntentText = null;
+
+        // recovery
+        this.recoveryMode = null;
+        this.recoveryStreakStartedAt = null;
+    }
+
     // Pomodoro numbers start over with each local day and stay above every number the day
     // already holds (the backend answers the highest one written), so that the Stats tab pairs
     // each intent with its own pomodoro.
     readPomodoroCount() {
-        const dayEnd = localDayEnd(this.host.wallNow());
+        const dayEnd = localDayEnd(this.pet.host.wallNow());
         this.pomodoroDayEnd = dayEnd;
-        this.callCommand("get_todays_pomodoro_count").then((highest) => {
+        this.pet.callCommand("get_todays_pomodoro_count").then((highest) => {
             if (this.pomodoroDayEnd !== dayEnd || !Number.isInteger(highest) || highest < 0) return;
             this.pomodoroCount = Math.max(this.pomodoroCount, highest);
         });
-    },
+    }
 
     // A break that runs past midnight finishes under its day's numbers; the new day's count is
     // read after it.
     followLocalDay() {
-        if (this.isOnBreak || this.host.wallNow() < this.pomodoroDayEnd) return;
+        if (this.isOnBreak || this.pet.host.wallNow() < this.pomodoroDayEnd) return;
         this.pomodoroCount = 0;
         this.readPomodoroCount();
-    },
+    }
 
     // The cycle's part of a turn, painted or not: answers whether a break began.
     advanceCycle(T) {
         this.followLocalDay();
-        const timed = isTimedState(this.currentState);
-        const P = this.getPomodoroDurationSecs(T);
+        const timed = isTimedState(this.pet.currentState);
+        const P = this.pet.clocks.getPomodoroDurationSecs(T);
         if (timed && P >= POMODORO_SECS) {
             this.startBreak(T);
             return true;
@@ -100,57 +128,48 @@ export const pomodoroCycle = {
         if (!this.intentPromptShown && timed && P >= INTENT_PROMPT_SECS) this.fireIntentPrompt(T);
         this.checkRecoveryWatch(T);
         return false;
-    },
-
-    // The clocks of a turn that paints nothing (the window is hidden).
-    tickClocks(T) {
-        this.detectSleepWake(T);
-        if (this.isPaused || this.isDragging || this.introActive || this.timersFrozen) return;
-        if (this.isOnBreak) {
-            if (T >= this.breakEndTime()) this.endBreak(this.breakEndTime());
-            return;
-        }
-        this.advanceCycle(T);
-        this.maybePersistSession(T);
-    },
+    }
 
     breakEndTime() {
         return this.breakStartTime + BREAK_SECS * 1000;
-    },
+    }
 
     // The pomodoro ends at its own end, however late a turn sees it (a hidden pet's timers may
     // run late): it is recorded with its full length and the break starts there.
     startBreak(T) {
-        const end = T - Math.max(0, this.getPomodoroDurationSecs(T) - POMODORO_SECS) * 1000;
+        const pet = this.pet;
+        const clocks = pet.clocks;
+        const end = T - Math.max(0, clocks.getPomodoroDurationSecs(T) - POMODORO_SECS) * 1000;
         this.isOnBreak = true;
         this.intentBubbleText = null;
         this.committedIntentText = null;
         this.clearRecoveryWatch();
-        this.clearPersistedSession();
+        pet.snapshot.clear();
         this.breakStartTime = end;
-        this.preBreakState = this.currentState;
+        this.preBreakState = pet.currentState;
 
-        const durationSecs = Math.round(this.getPomodoroDurationSecs(end));
-        const startTs = new Date(this.host.wallNow() - (T - end) - durationSecs * 1000).toISOString();
+        const durationSecs = Math.round(clocks.getPomodoroDurationSecs(end));
+        const startTs = new Date(pet.host.wallNow() - (T - end) - durationSecs * 1000).toISOString();
         this.currentPomodoroNumber = this.pomodoroCount + 1;
-        this.callCommand("record_pomodoro", {
+        pet.callCommand("record_pomodoro", {
             startTs,
             durationSecs,
-            primaryState: this.currentState,
+            primaryState: pet.currentState,
             pomodoroNumber: this.currentPomodoroNumber,
-            focusMode: this.focusConfig.mode,
+            focusMode: clocks.focusConfig.mode,
         });
-        this.callCommand("record_break_start", {
+        pet.callCommand("record_break_start", {
             pomodoroNumber: this.currentPomodoroNumber,
-            preBreakState: this.currentState,
+            preBreakState: pet.currentState,
         });
         this.breakAnimIndex = 0;
         // A state reached without a state change (an intro, a resumed session) never had them.
-        this.video.preloadBreak(this.currentState, BREAK_CLIPS);
-        this.video.onBreakStart(this.currentState, breakClipFor(this.pomodoroCount, 0));
-    },
+        pet.video.preloadBreak(pet.currentState, BREAK_CLIPS);
+        pet.video.onBreakStart(pet.currentState, breakClipFor(this.pomodoroCount, 0));
+    }
 
     tickBreak(T) {
+        const pet = this.pet;
         const secs = (T - this.breakStartTime) / 1000;
         const left = Math.max(0, BREAK_SECS - secs);
         if (left === 0) {
@@ -160,107 +179,126 @@ export const pomodoroCycle = {
         const third = Math.min(Math.floor(secs / BREAK_THIRD_SECS), 2);
         if (third !== this.breakAnimIndex) {
             this.breakAnimIndex = third;
-            this.video.onBreakCycle(breakClipFor(this.pomodoroCount, secs));
+            pet.video.onBreakCycle(breakClipFor(this.pomodoroCount, secs));
         }
-        this.video.keepBreakLoop(breakClipFor(this.pomodoroCount, secs), this.preBreakState);
+        pet.video.keepBreakLoop(breakClipFor(this.pomodoroCount, secs), this.preBreakState);
         // The countdown is drawn even while no clip has a picture: the break runs on regardless.
-        const active = this.readyVideo();
+        const active = pet.readyVideo();
         const sig = `break|${Math.floor(left)}`;
-        if (active ? !this.needsPaint(active, sig) : sig === this.lastOverlaySig) return;
-        const S = this.getStateDurationSecs(T);
-        const state = this.currentState;
-        const frames = this.totalFrames;
+        if (active ? !pet.gate.needsPaint(active, sig) : sig === pet.gate.lastOverlaySig) return;
+        const S = pet.clocks.getStateDurationSecs(T);
+        const state = pet.currentState;
+        const frames = pet.gate.totalFrames;
         const overlay = (r) => r.drawOverlays(S, state, frames, true, left);
-        this.paint(active, sig, overlay);
-    },
+        pet.gate.paint(active, sig, overlay);
+    }
 
     // After the break's time, when a pause begins, or on a wake from sleep during the break.
     endBreak(T) {
-        this.callCommand("record_break_end", {
+        const pet = this.pet;
+        pet.callCommand("record_break_end", {
             pomodoroNumber: this.currentPomodoroNumber,
             durationSecs: Math.round((T - this.breakStartTime) / 1000),
         });
         this.isOnBreak = false;
         this.pomodoroCount += 1;
-        this.video.stop();
+        pet.video.stop();
         // The state reported last during the break comes back with fresh clocks and no transition.
-        this.currentState = this.preBreakState;
-        this.stateStartTime = T;
-        this.resetSession(T);
-        if (isTimedState(this.currentState)) this.startSession(T);
-        this.video.preload(this.currentState, this.flowCategories);
-    },
+        pet.currentState = this.preBreakState;
+        pet.clocks.stateStartTime = T;
+        pet.clocks.resetSession(T);
+        if (isTimedState(pet.currentState)) pet.clocks.startSession(T);
+        pet.video.preload(pet.currentState, pet.flowCategories);
+    }
+
+    // Moves every instant the cycle holds by `span` (a freeze's).
+    shift(span) {
+        this.breakStartTime += span;
+        if (this.recoveryStreakStartedAt !== null) this.recoveryStreakStartedAt += span;
+    }
+
+    // ---- intent -------------------------------------------------------------------------------
 
     fireIntentPrompt(T) {
+        const pet = this.pet;
         this.intentPromptShown = true;
-        const state = this.currentState;
-        const kind = intentPromptKind(state, this.flowCategories, this.tiredCategories);
-        this.intentBubbleText = pick(INTENT_TEXTS[kind], this.host.random);
+        const state = pet.currentState;
+        const kind = intentPromptKind(state, pet.flowCategories, pet.tiredCategories);
+        this.intentBubbleText = pick(INTENT_TEXTS[kind], pet.host.random);
         if (this.onIntentPrompt) {
             try {
-                this.onIntentPrompt(this.pomodoroCount + 1, Math.round(this.getPomodoroDurationSecs(T)), state, kind);
+                this.onIntentPrompt(this.pomodoroCount + 1, Math.round(pet.clocks.getPomodoroDurationSecs(T)), state, kind);
             } catch (e) {
                 console.error("[main] intent prompt callback failed:", e);
             }
         }
         if (kind === "distract") this.beginRecoveryWatch("momentum", T);
-    },
+    }
+
+    // A new session asks again and shows no intent of the one before.
+    forgetIntent() {
+        this.intentPromptShown = false;
+        this.intentBubbleText = null;
+        this.committedIntentText = null;
+    }
 
     setIntentPromptCallback(callback) {
         this.onIntentPrompt = callback;
-    },
+    }
 
     isIntentPromptActive() {
         return this.intentBubbleText !== null;
-    },
+    }
 
     // The user went to answer the prompt: a "momentum" watch has done its job.
     clearIntentBubble() {
         this.intentBubbleText = null;
         if (this.recoveryMode === "momentum") this.clearRecoveryWatch();
-    },
+    }
 
     setCommittedIntent(text) {
         this.committedIntentText = text;
-        this.wake();
-    },
+        this.pet.wake();
+    }
+
+    // ---- recovery -----------------------------------------------------------------------------
 
     // The user said they got pulled in: celebrate once they settle into flow.
     enterRecoveryWatch() {
-        this.beginRecoveryWatch("answered", this.clockNow());
-    },
+        this.beginRecoveryWatch("answered", this.pet.clockNow());
+    }
 
     beginRecoveryWatch(mode, T) {
         this.recoveryMode = mode;
-        this.recoveryStreakStartedAt = isFlowState(this.currentState, this.flowCategories) ? T : null;
-    },
+        this.recoveryStreakStartedAt = isFlowState(this.pet.currentState, this.pet.flowCategories) ? T : null;
+    }
 
     clearRecoveryWatch() {
         this.recoveryMode = null;
         this.recoveryStreakStartedAt = null;
-    },
+    }
 
     updateRecoveryStreak(old, next, T) {
         if (this.recoveryMode === null) return;
-        const oldFlow = isFlowState(old, this.flowCategories);
-        const nextFlow = isFlowState(next, this.flowCategories);
+        const oldFlow = isFlowState(old, this.pet.flowCategories);
+        const nextFlow = isFlowState(next, this.pet.flowCategories);
         if (nextFlow && !oldFlow) this.recoveryStreakStartedAt = T;
         else if (oldFlow && !nextFlow) this.recoveryStreakStartedAt = null;
-    },
+    }
 
     checkRecoveryWatch(T) {
         if (this.recoveryMode === null || this.recoveryStreakStartedAt === null) return;
-        if (!isFlowState(this.currentState, this.flowCategories)) return;
+        if (!isFlowState(this.pet.currentState, this.pet.flowCategories)) return;
         if (T - this.recoveryStreakStartedAt >= STREAK_MS[this.recoveryMode]) this.triggerRecoveryCelebration(T);
-    },
+    }
 
     // A fresh pomodoro begins at the moment of the celebration.
     triggerRecoveryCelebration(T) {
+        const pet = this.pet;
         const mode = this.recoveryMode;
         this.clearRecoveryWatch();
-        this.resetSession(T);
-        if (this.focusConfig.crossStateAccumulation && isTimedState(this.currentState)) this.startSession(T);
-        this.stateStartTime = T;
-        this.showSpeechBubble(pick(CELEBRATION_TEXTS[mode], this.host.random), CELEBRATION_MS);
-    },
-};
+        pet.clocks.restartSession(T, pet.currentState);
+        pet.clocks.stateStartTime = T;
+        pet.showSpeechBubble(pick(CELEBRATION_TEXTS[mode], pet.host.random), CELEBRATION_MS);
+    }
+}

@@ -1,0 +1,108 @@
+// Whether the pet's canvas must be painted again, how much of it, and what each painting held.
+// The playing clip tells, once per new picture, that the canvas is stale; without that callback
+// every frame is painted. The window's shape is made from the parts of each painting
+// (`afterPaint`).
+
+// Clip elements by number, for pictureKey. A new element gets a new number even for the same file:
+// the clip player makes new ones when the animal or the pet's name changes.
+const clipNumbers = new WeakMap();
+let lastClipNumber = 0;
+
+// A key for the clip element's picture as it shows now, null when the clip cannot name it. Equal
+// keys are equal pictures.
+export function pictureKey(video) {
+    if (!Number.isInteger(video.frameIndex) || video.frameIndex < 0) return null;
+    if (!clipNumbers.has(video)) clipNumbers.set(video, (lastClipNumber += 1));
+    return `${clipNumbers.get(video)}#${video.frameIndex}`;
+}
+
+export class PaintGate {
+    /**
+     * @param {import("./frame-loop.js").FrameLoop} loop woken by a new picture, told whether to run on every frame
+     * @param {import("./canvas-renderer.js").PetRenderer} renderer the pet's canvas
+     */
+    constructor(loop, renderer) {
+        this.loop = loop;
+        this.renderer = renderer;
+        this.paintVideo = null;
+        this.videoFrameDirty = true;
+        this.frameGateSupported = false;
+        this.lastOverlaySig = "";
+        this.lastPainting = null;
+        // Grows when what an overlay signature stands for may have changed (the pet's name).
+        this.paintGeneration = 0;
+        this.totalFrames = 0;
+        // Given the parts of every painting (see paintedWith), when set.
+        this.afterPaint = undefined;
+    }
+
+    // The playing clip tells, once per new picture, that the canvas is stale.
+    armFrameGate(video) {
+        this.paintVideo = video;
+        this.videoFrameDirty = true;
+        this.frameGateSupported = typeof video.requestVideoFrameCallback === "function";
+        if (!this.frameGateSupported) return;
+        const onFrame = () => {
+            if (this.paintVideo !== video) return;
+            this.videoFrameDirty = true;
+            video.requestVideoFrameCallback(onFrame);
+            this.loop.wake();
+        };
+        video.requestVideoFrameCallback(onFrame);
+    }
+
+    // Whether the canvas must be painted: the clip showed a new picture, or `sig` (what is drawn
+    // over the clip) differs from the last painting's. `everyFrame` paints regardless (animated
+    // overlays).
+    needsPaint(active, sig, everyFrame = false) {
+        if (active !== this.paintVideo) this.armFrameGate(active);
+        // Only a clip that tells of its pictures lets the loop wait for them.
+        this.loop.everyFrame = everyFrame || !this.frameGateSupported;
+        return this.loop.everyFrame || this.videoFrameDirty || sig !== this.lastOverlaySig;
+    }
+
+    // `drawn` is the clip element whose picture was painted (null for none); `overlay` draws, on a
+    // renderer, what the painting held over it, or is null for nothing. The window's shape is made
+    // from these parts (afterPaint): the picture's under its key, the overlay's under `sig`, or
+    // under none when `animated` (the swirls move on every frame).
+    paintedWith(sig, drawn, overlay, animated = false) {
+        this.videoFrameDirty = false;
+        this.lastOverlaySig = sig;
+        this.lastPainting = animated ? null : { sig, video: drawn, frame: drawn?.frameIndex };
+        this.totalFrames += 1;
+        if (!this.afterPaint) return;
+        const parts = [];
+        if (drawn) parts.push({ key: pictureKey(drawn), draw: (r) => r.drawVideoFrame(drawn) });
+        if (overlay) parts.push({ key: animated ? null : `${this.paintGeneration}|${sig}`, draw: overlay });
+        this.afterPaint(parts);
+    }
+
+    // The next frame paints whatever it shows.
+    invalidate() {
+        this.lastOverlaySig = "";
+        this.lastPainting = null;
+        this.paintGeneration += 1;
+    }
+
+    // Paints `active`'s picture (null: none) and `overlay` (null: nothing) over it, and tells of
+    // the painting. When only the clip's picture changed since the last painting, only the part of
+    // the canvas that the change touches is painted: each painting costs the window in proportion
+    // to what it repaints, and a held pose moves little.
+    paint(active, sig, overlay, animated = false) {
+        const area = animated ? null : this.changedArea(active, sig);
+        this.renderer.paintWithin(area, (r) => {
+            if (active) r.drawVideoFrame(active);
+            overlay?.(r);
+        });
+        this.paintedWith(sig, active, overlay, animated);
+    }
+
+    // Where the canvas differs from the last painting when it showed the same overlay over the
+    // clip's picture before this one; null when unknown (the whole canvas).
+    changedArea(active, sig) {
+        const last = this.lastPainting;
+        if (!active || !last || last.video !== active || last.sig !== sig) return null;
+        const box = active.changeSince?.(last.frame);
+        return box ? this.renderer.videoArea(active, box) : null;
+    }
+}
