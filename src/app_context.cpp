@@ -37,6 +37,8 @@ WindowOptions main_window(const std::string& title) {
     w.visible_on_all_workspaces = true;
     w.skip_taskbar = true;
     w.shadow = false;
+    // The pet stays beside the user's work: it never takes the focus from it.
+    w.focus = false;
     return w;
 }
 

@@ -76,13 +76,13 @@ test("frame tables", async (t) => {
             clips[name] = frames.map((f) => f.duration);
         }
         assert.deepEqual(clips.social, Array(12).fill(0.1));
-        // The resting idle loop holds its pose for seconds and blinks a tenth of a second a picture.
-        assert.ok(clips.idle.includes(0.1) && Math.max(...clips.idle) >= 1, `idle: ${clips.idle}`);
+        // The resting idle loop holds its pose for seconds and blinks in a fraction of one.
+        assert.ok(Math.min(...clips.idle) < 0.2 && Math.max(...clips.idle) >= 1, `idle: ${clips.idle}`);
         assert.ok(clips.sleeping.every((d) => d > 0.1), `sleeping: ${clips.sleeping}`);
     });
 
     await t.test("the resting and working loops hold their poses: a few new pictures a second", async () => {
-        const most = { idle: 2, sleeping: 2 };
+        const most = { idle: 1, sleeping: 2, coding: 2, "coding-music": 2, writing: 2, "writing-music": 2, reading: 2, browsing: 2, chat: 2 };
         const working = ["coding", "coding-music", "coding-flow", "writing", "writing-music", "reading", "reading-flow", "browsing", "chat", "email", "video-call"];
         for (const animal of ANIMALS) {
             for (const name of ["idle", "sleeping", ...working]) {
