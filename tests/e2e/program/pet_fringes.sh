@@ -74,7 +74,8 @@ series() { # NAME COUNT: COUNT screenshots a fifth of a second apart
 
 wait_for 60 shows coding || fail "the window never showed the coding clip (last screenshot: $last)"
 series coding 30
-wait_for 60 shows idle-to-break break- || fail "the break's clips never showed (last screenshot: $last)"
+# The break comes 70 s after the start, however quickly the coding pet's screenshots went.
+wait_for 120 shows idle-to-break break- || fail "the break's clips never showed (last screenshot: $last)"
 series break 40
 
 # The coding pet: hardly a screenshot with a fringe (one in five, at ten pictures a second and
