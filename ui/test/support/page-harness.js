@@ -20,7 +20,7 @@ import { renderWeekView } from "../../src/preferences/stats/week-charts.js";
 import { createFrameClip } from "../../src/pet/frame-clip.js";
 import { PetController } from "../../src/pet/pet-controller.js";
 import { ClipPlayer } from "../../src/pet/clip-player.js";
-import { PetRenderer } from "../../src/pet/canvas-renderer.js";
+import { PetRenderer, formatClock } from "../../src/pet/canvas-renderer.js";
 import { WindowShaper } from "../../src/pet/window-shape.js";
 
 globalThis.__pages = {
@@ -29,6 +29,7 @@ globalThis.__pages = {
     PetController,
     ClipPlayer,
     PetRenderer,
+    formatClock,
     WindowShaper,
     ...identity,
     ...storage,

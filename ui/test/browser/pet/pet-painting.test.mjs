@@ -34,12 +34,17 @@ before(async () => {
         canvas.width = canvas.height = 300;
         document.body.append(canvas);
         // frames: the loop's animation frames; ticks: all animation frames of the page; reads and
-        // shapes: the canvas read for the window's shape, and shapes sent.
-        const counts = { frames: 0, ticks: 0, paints: 0, pictures: 0, reads: 0, shapes: 0, clocks: 0, bubbles: [] };
+        // shapes: the canvas read for the window's shape, and shapes sent; seconds: how many times
+        // the clock drawn showed a new value.
+        const counts = { frames: 0, ticks: 0, paints: 0, pictures: 0, reads: 0, shapes: 0, clocks: 0, seconds: 0, bubbles: [] };
+        let lastShown = null;
         const renderer = new __pages.PetRenderer(canvas, { petName: () => "" });
         const drawTimer = renderer.drawTimer.bind(renderer);
         renderer.drawTimer = (secs) => {
             counts.clocks += 1;
+            const shown = __pages.formatClock(secs);
+            if (shown !== lastShown) counts.seconds += 1;
+            lastShown = shown;
             drawTimer(secs);
         };
         const drawVideoFrame = renderer.drawVideoFrame.bind(renderer);
@@ -195,11 +200,15 @@ test("the canvas is painted when what it shows changes, not on every animation f
         const before = await counts();
         await page.waitForTimeout(3000);
         const after = await counts();
-        const [reads, shapes, pictures, clocks, paints] = ["reads", "shapes", "pictures", "clocks", "paints"].map((k) => after[k] - before[k]);
+        const [reads, shapes, pictures, clocks, paints, seconds] = ["reads", "shapes", "pictures", "clocks", "paints", "seconds"].map(
+            (k) => after[k] - before[k],
+        );
         assert.ok(pictures >= 15, `the clip went on: ${pictures} pictures`);
         assert.ok(clocks >= paints - 1 && paints >= pictures - 1, `the clock was drawn on ${clocks} of ${paints} paintings`);
-        // One reading of the overlay per second of the clock; every picture's shape was known.
-        assert.ok(reads <= 4, `the canvas was read ${reads} times for ${pictures} pictures in 3 s`);
+        // One reading of the overlay per value the clock showed (counted, not timed, as a slow
+        // machine may fit more seconds in the wait); every picture's shape was known.
+        assert.ok(seconds >= 2, `the clock went on: ${seconds} values`);
+        assert.ok(reads <= seconds + 1, `the canvas was read ${reads} times for ${seconds} clock values and ${pictures} pictures`);
         assert.ok(shapes >= pictures / 2, `the shape still follows the pictures: ${shapes} sent for ${pictures}`);
         await page.evaluate(() => pet.controller.setState("idle"));
         await until(() => pet.video.activeVideo?.src.endsWith("/idle.mov"));
