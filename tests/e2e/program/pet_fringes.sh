@@ -89,8 +89,10 @@ for file in "$tmp"/shots/coding-*.png; do
     fi
 done
 # The break: its clips change pictures ten times a second under a countdown that changes every
-# second (the idle loop stands in while a break clip loads), and a cut still comes a frame early
-# or late now and then there; a screenshot in five at most may show it.
+# second (the idle loop stands in while a break clip loads). The window manager's frame takes each
+# new outline of the window on its own time, and until it does, what the old outline held beyond
+# the new one shows the frame's black: on a busy machine a screenshot in five may catch that (one
+# in forty with no window manager under the same load).
 bad=0
 while read -r file best count; do
     if [ "$count" -gt $limit ]; then
