@@ -77,13 +77,6 @@ export class PaintGate {
         this.afterPaint(parts);
     }
 
-    // The next frame paints whatever it shows.
-    invalidate() {
-        this.lastOverlaySig = "";
-        this.lastPainting = null;
-        this.paintGeneration += 1;
-    }
-
     // Paints `active`'s picture (null: none) and `overlay` (null: nothing) over it, and tells of
     // the painting. When only the clip's picture changed since the last painting, only the part of
     // the canvas that the change touches is painted: each painting costs the window in proportion

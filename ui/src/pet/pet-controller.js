@@ -214,11 +214,6 @@ export class PetController {
         return isTimedState(state) ? timedOverlayLook(pomodoroSecs ?? stateSecs) : "";
     }
 
-    // The next frame paints whatever it shows.
-    invalidatePaint() {
-        this.gate.invalidate();
-    }
-
     // The playing clip's element when it has a frame to draw, else null.
     readyVideo() {
         const active = this.video.activeVideo;

@@ -64,9 +64,9 @@ function shapeOf(list, id = null) {
     return { list, text: list.join(","), id, given: false };
 }
 
-// Keeps at most KEPT_SHAPES entries, the oldest given up first.
+// Keeps at most KEPT_SHAPES entries, the oldest given up first (only for a key not kept yet).
 function keep(map, key, value) {
-    if (map.size >= KEPT_SHAPES) map.delete(map.keys().next().value);
+    if (!map.has(key) && map.size >= KEPT_SHAPES) map.delete(map.keys().next().value);
     map.set(key, value);
 }
 

@@ -184,6 +184,33 @@ test("a painting's shape is read once under its key and sent once, then named by
     await settle();
 });
 
+test("a shape seen again under a new key keeps every other shape's number", async () => {
+    let rows = [];
+    const canvas = {
+        width: 4,
+        height: 3,
+        getContext: () => ({ getImageData: () => ({ data: picture(rows).rgba }) }),
+    };
+    const window = keepingWindow();
+    const shaper = new WindowShaper(canvas, { window, listenTo: async () => {} });
+    // Under a pixel always shown, every pattern of eight pixels: as many distinct shapes as are kept.
+    const patterns = Array.from({ length: KEPT_SHAPES }, (_, n) => {
+        const bits = n.toString(2).padStart(8, "0").replaceAll("0", ".").replaceAll("1", "#");
+        return ["#...", bits.slice(0, 4), bits.slice(4)];
+    });
+    patterns.forEach((p, n) => {
+        rows = p;
+        shaper.renew(`first#${n}|`);
+    });
+    const firstId = window.sent[0].parts[0].id;
+    rows = patterns[5];
+    shaper.renew("again#5|");
+    rows = patterns[0];
+    shaper.renew("again#0|");
+    await settle();
+    assert.deepEqual(window.sent.at(-1), { parts: [{ id: firstId }] }, "the oldest shape is still named by its number");
+});
+
 test("a picture under a ticking overlay: each part read once, the window's shape their union by number", async (t) => {
     quietErrors(t);
     // Parts are drawn alone on the shaper's own canvas; each "renderer" call paints rows there.
