@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,20 @@ struct AddressCase {
     const char* url;
     Opt expected;
 };
+
+// Names the case after its address, each character a test name cannot hold written as "_" and
+// its code in hex, so that its name stays the same from build to build and tells it apart.
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char* p = c.url; *p; ++p) {
+        const auto ch = static_cast<unsigned char>(*p);
+        if (std::isalnum(ch) || ch == '.') {
+            *os << static_cast<char>(ch);
+        } else {
+            *os << '_' << kHex[ch >> 4] << kHex[ch & 15];
+        }
+    }
+}
 
 class RedactedAddressTest : public ::testing::TestWithParam<AddressCase> {};
 
