@@ -138,6 +138,14 @@ export class PetRenderer {
         this.ctx.clearRect(0, 0, CANVAS_SIZE, CANVAS_SIZE);
     }
 
+    // The strip the power bar, its level dots and the timer (or the break's countdown) are drawn
+    // in, with their outlines: what a tick of the clock changes.
+    clockArea() {
+        const top = Math.min(TIMER.top, BAR.top) - 4;
+        const bottom = Math.max(TIMER.top + TIMER.height, BAR.top + BAR.height) + 4;
+        return { x: 0, y: top, width: CANVAS_SIZE, height: bottom - top };
+    }
+
     // Paints with `draw(renderer)` inside `area` ({x, y, width, height}; null for the whole
     // canvas), cleared first; the rest of the canvas keeps its pixels.
     paintWithin(area, draw) {

@@ -78,9 +78,9 @@ export class PaintGate {
     }
 
     // Paints `active`'s picture (null: none) and `overlay` (null: nothing) over it, and tells of
-    // the painting. When only the clip's picture changed since the last painting, only the part of
-    // the canvas that the change touches is painted: each painting costs the window in proportion
-    // to what it repaints, and a held pose moves little.
+    // the painting. When only the clock of the overlay and the clip's picture changed since the
+    // last painting, only the part of the canvas they touch is painted: each painting costs the
+    // window in proportion to what it repaints, and a held pose moves little.
     paint(active, sig, overlay, animated = false) {
         const area = animated ? null : this.changedArea(active, sig);
         this.renderer.paintWithin(area, (r) => {
@@ -90,12 +90,45 @@ export class PaintGate {
         this.paintedWith(sig, active, overlay, animated);
     }
 
-    // Where the canvas differs from the last painting when it showed the same overlay over the
-    // clip's picture before this one; null when unknown (the whole canvas).
+    // Where the canvas differs from the last painting when it showed the same clip; null when
+    // unknown (the whole canvas).
     changedArea(active, sig) {
         const last = this.lastPainting;
-        if (!active || !last || last.video !== active || last.sig !== sig) return null;
+        if (!active || !last || last.video !== active) return null;
         const box = active.changeSince?.(last.frame);
-        return box ? this.renderer.videoArea(active, box) : null;
+        if (!box) return null;
+        if (!sameBesideClock(last.sig, sig)) return null;
+        const picture = this.renderer.videoArea(active, box);
+        const clock = this.renderer.clockArea();
+        // A clock is painted whole: under a clip that cuts it, its text comes out a little
+        // different from a whole painting's.
+        const hasClock = sig.indexOf("|") > 0;
+        if (hasClock && (last.sig !== sig || overlaps(picture, clock))) return unionOf(picture, clock);
+        return picture;
     }
+}
+
+// Overlay signatures read "clock|the rest" (no clock: nothing before the "|"): two with the same
+// rest differ at most in what the clock draws (see PetRenderer.clockArea).
+function sameBesideClock(a, b) {
+    const cut = (sig) => sig.indexOf("|");
+    return cut(a) >= 0 && cut(b) >= 0 && a.slice(cut(a)) === b.slice(cut(b));
+}
+
+function overlaps(a, b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The smallest box holding both boxes ({x, y, width, height}; an empty one holds nothing).
+function unionOf(a, b) {
+    if (!(a.width > 0 && a.height > 0)) return b;
+    if (!(b.width > 0 && b.height > 0)) return a;
+    const x = Math.min(a.x, b.x);
+    const y = Math.min(a.y, b.y);
+    return {
+        x,
+        y,
+        width: Math.max(a.x + a.width, b.x + b.width) - x,
+        height: Math.max(a.y + a.height, b.y + b.height) - y,
+    };
 }

@@ -184,7 +184,7 @@ export class PomodoroCycle {
         pet.video.keepBreakLoop(breakClipFor(this.pomodoroCount, secs), this.preBreakState);
         // The countdown is drawn even while no clip has a picture: the break runs on regardless.
         const active = pet.readyVideo();
-        const sig = `break|${Math.floor(left)}`;
+        const sig = `${Math.floor(left)}|break`;
         if (active ? !pet.gate.needsPaint(active, sig) : sig === pet.gate.lastOverlaySig) return;
         const S = pet.clocks.getStateDurationSecs(T);
         const state = pet.currentState;

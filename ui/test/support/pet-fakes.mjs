@@ -90,6 +90,9 @@ export class FakeRenderer {
     videoArea(video, box) {
         return box;
     }
+    clockArea() {
+        return { x: 0, y: 232, width: 300, height: 26 };
+    }
 }
 for (const name of ["clear", "drawVideoFrame", "drawOverlays", "drawSpeechBubble"]) {
     FakeRenderer.prototype[name] = function (...args) {

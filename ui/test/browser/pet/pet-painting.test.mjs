@@ -176,7 +176,7 @@ test("the canvas is painted when what it shows changes, not on every animation f
         assert.equal((await counts()).reads, settled.reads, "the pictures without the bubble are known");
     });
 
-    await t.test("a pomodoro's clock shown over a clip: the canvas is read once a second, not per picture", async () => {
+    await t.test("a pomodoro's clock shown over a clip: the canvas is read once a second, not per picture, and repainted in part", async () => {
         // Coding, seven minutes into the pomodoro (its intent prompt already answered): the clock
         // shows and changes every second, over a clip of twelve pictures a second.
         await page.evaluate(async () => {
@@ -197,9 +197,34 @@ test("the canvas is painted when what it shows changes, not on every animation f
         });
         await until(() => pet.codingSeen.size >= 12);
         await page.waitForTimeout(200);
+        // Each partial painting is checked against a whole painting of the same picture and clock,
+        // made next on the same canvas.
+        await page.evaluate(() => {
+            const paintWithin = pet.renderer.paintWithin.bind(pet.renderer);
+            const read = () => pet.canvas.getContext("2d").getImageData(0, 0, 300, 300).data;
+            pet.partial = { parts: 0, whole: 0, differing: 0 };
+            pet.renderer.paintWithin = (area, draw) => {
+                paintWithin(area, draw);
+                if (!area) {
+                    pet.partial.whole += 1;
+                    return;
+                }
+                pet.partial.parts += 1;
+                const shown = read();
+                paintWithin(null, draw);
+                const expected = read();
+                for (let i = 0; i < shown.length; i += 1) {
+                    const off = Math.abs(shown[i] - expected[i]);
+                    if (off > 0) pet.partial.differing += 1;
+                    if (off > (pet.partial.most ?? 0)) pet.partial.most = off;
+                }
+            };
+            pet.restorePaint = () => (pet.renderer.paintWithin = paintWithin);
+        });
         const before = await counts();
         await page.waitForTimeout(3000);
         const after = await counts();
+        const partial = await page.evaluate(() => (pet.restorePaint(), pet.partial));
         const [reads, shapes, pictures, clocks, paints, seconds] = ["reads", "shapes", "pictures", "clocks", "paints", "seconds"].map(
             (k) => after[k] - before[k],
         );
@@ -210,6 +235,9 @@ test("the canvas is painted when what it shows changes, not on every animation f
         assert.ok(seconds >= 2, `the clock went on: ${seconds} values`);
         assert.ok(reads <= seconds + 1, `the canvas was read ${reads} times for ${seconds} clock values and ${pictures} pictures`);
         assert.ok(shapes >= pictures / 2, `the shape still follows the pictures: ${shapes} sent for ${pictures}`);
+        // A tick of the clock repaints the clock's strip and what the picture changed, not the canvas.
+        assert.ok(partial.whole <= 1 && partial.parts >= pictures - 1, `${partial.parts} partial paintings, ${partial.whole} whole ones for ${pictures} pictures`);
+        assert.equal(partial.differing, 0, `a partial painting left the canvas other than a whole painting would (most ${partial.most})`);
         await page.evaluate(() => pet.controller.setState("idle"));
         await until(() => pet.video.activeVideo?.src.endsWith("/idle.mov"));
     });
