@@ -5,9 +5,12 @@
 // Each clip's pictures (the PNG images a clip file holds) are drawn as the page draws them, scaled
 // to the canvas's size with bilinear sampling, over the background colour; a shot shows the
 // canvas from its top-left corner, whole or cut off by the screen's edges. For each shot it prints
-// "SHOT CLIP#PICTURE MISMATCHED": the closest picture and how many pixels of the shot differ from
-// it by more than a rounding of the scaling could (pixels inside an --ignore rectangle, where the
-// page draws over the picture, are left out). Exit status 2 on a usage or reading error.
+// "SHOT CLIP#PICTURE MISMATCHED DRAWN": the closest picture, how many pixels of the shot differ
+// from it by more than a rounding of the scaling could (pixels inside an --ignore rectangle, where
+// the page draws over the picture, are left out), and how many of those a cut of the window cannot
+// explain: a cut in the wrong place shows the desktop (the background colour) or the window's
+// transparent pixels (black), anything else was drawn there. Exit status 2 on a usage or reading
+// error.
 
 #include <png.h>
 
@@ -125,8 +128,19 @@ std::vector<std::uint8_t> draw_over(const Image& frame, int width, int height,
     return out;
 }
 
+bool near(const std::uint8_t* pixel, const std::uint8_t colour[3]) {
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(pixel[c] - colour[c]) > kTolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The mismatched pixels of `shot` against `picture`; with `cut_colours` (the background and
+// black), only those of neither colour.
 long mismatched(const Image& shot, const Picture& picture, const std::vector<Rect>& ignored,
-                long give_up) {
+                long give_up, const std::uint8_t (*cut_colours)[3] = nullptr) {
     long count = 0;
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
@@ -138,6 +152,10 @@ long mismatched(const Image& shot, const Picture& picture, const std::vector<Rec
             }
             if (worst > kTolerance && std::none_of(ignored.begin(), ignored.end(),
                                                    [&](const Rect& r) { return r.holds(x, y); })) {
+                if (cut_colours && (near(&shot.rgba[i * 4], cut_colours[0]) ||
+                                    near(&shot.rgba[i * 4], cut_colours[1]))) {
+                    continue;
+                }
                 if (++count > give_up) {
                     return count;
                 }
@@ -246,7 +264,10 @@ int main(int argc, char** argv) {
                 closest = &p;
             }
         }
-        std::cout << shots[s] << " " << closest->name << " " << best << "\n";
+        const std::uint8_t cut_colours[2][3] = {{bg[0], bg[1], bg[2]}, {0, 0, 0}};
+        long drawn = mismatched(shot_images[s], *closest, ignored, std::numeric_limits<long>::max(),
+                                cut_colours);
+        std::cout << shots[s] << " " << closest->name << " " << best << " " << drawn << "\n";
     }
     return 0;
 }

@@ -33,7 +33,7 @@ shows() {
     shot "$tmp/shots/last.png" || return 1
     local best count prefix movies=()
     for prefix in "$@"; do movies+=("$clips/$prefix"*.mov); done
-    read -r _ best count < <(closest "${movies[@]}" -- "$tmp/shots/last.png") || return 1
+    read -r _ best count _ < <(closest "${movies[@]}" -- "$tmp/shots/last.png") || return 1
     last="closest $best, $count pixels matching no picture of those clips"
     [ "$count" -le $limit ]
 }

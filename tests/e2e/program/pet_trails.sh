@@ -47,7 +47,7 @@ shot() {
     import -window root -crop "${size}x$((Y + size > screen_height ? screen_height - Y : size))+$X+$Y" \
         +repage "$1" 2>/dev/null
 }
-# closest CLIP... -- FILE...: "FILE CLIP#PICTURE MISMATCHED" for each screenshot.
+# closest CLIP... -- FILE...: "FILE CLIP#PICTURE MISMATCHED DRAWN" for each screenshot.
 closest() {
     "$matcher" --canvas "$size,$size" --background "$desktop" --ignore "$power_bar" "$@"
 }
@@ -79,7 +79,7 @@ awaits 60 "the idle clip after the terminal closed" coding-to-idle idle
 series idle 12
 
 bad=0
-while read -r file best count; do
+while read -r file best count _; do
     if [ "$count" -gt $limit ]; then
         echo "$(basename "$file"): $count pixels match no picture of the clips (closest: $best)"
         bad=$((bad + 1))
