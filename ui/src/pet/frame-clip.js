@@ -12,6 +12,11 @@
 // (-1 before the first), so that what is worked out from a picture can be kept per picture, and
 // `changeSince(frame)` tells what part of the picture differs from the one before, so that the
 // loop repaints only that.
+//
+// A paced clip (`paced` set) shows a new picture only when told to (`stepPicture()`, once a step
+// of a second), each picture held for its own time in whole steps, at least one: the pet window
+// then paints its pictures together with the clock's ticks instead of between them. Its time
+// (currentTime) runs on meanwhile, so that it loops and ends as before.
 
 const HAVE_NOTHING = 0;
 const HAVE_ENOUGH_DATA = 4;
@@ -178,6 +183,8 @@ class FramePlayback {
         this.frameCallbacks = new Map(); // id → callback, each called once at the next new picture
         this.lastCallbackId = 0;
         this.presentedFrames = 0;
+        this.paced = false;
+        this.heldSteps = 0; // steps the picture on show has been held for, while paced
     }
 
     requestFrameCallback(callback) {
@@ -328,11 +335,28 @@ class FramePlayback {
             }
         }
         const index = this.frameAt(at);
-        this.show(index);
+        if (!this.paced) this.show(index);
         if (this.paused) return;
         const frame = this.frames[index];
         const wait = Math.max(0, (frame.start + frame.duration - at) * 1000);
         this.timer = setTimeout(() => this.advance(), wait);
+    }
+
+    // Paced, shows the next picture once the one on show has been held for its time, in steps of
+    // a second; true when it did. A picture still being decoded is shown at a later step.
+    stepPicture() {
+        if (!this.paced || this.paused || !this.frames || this.shown < 0) return false;
+        this.heldSteps += 1;
+        if (this.heldSteps < Math.max(1, Math.round(this.frames[this.shown].duration))) return false;
+        const next = (this.shown + 1) % this.frames.length;
+        if (!this.pictures.has(next)) return false;
+        this.show(next);
+        return true;
+    }
+
+    // How many pictures the clip shows in a second of playing, on average; 0 before it is read.
+    get picturesPerSecond() {
+        return this.frames && this.duration > 0 ? this.frames.length / this.duration : 0;
     }
 
     frameAt(seconds) {
@@ -355,6 +379,7 @@ class FramePlayback {
         if (this.change && !known) this.changes.set(pair, this.change);
         this.previous = this.shown;
         this.shown = index;
+        this.heldSteps = 0;
         this.notifyFrame(index);
     }
 
@@ -419,12 +444,14 @@ export function createFrameClip(doc = document) {
     Object.defineProperties(canvas, {
         src: forward("src"),
         loop: forward("loop"),
+        paced: forward("paced"),
         currentTime: forward("currentTime"),
         paused: { get: () => playback.paused },
         readyState: { get: () => playback.readyState },
         error: { get: () => playback.error },
         duration: { get: () => playback.duration },
         frameIndex: { get: () => playback.shown },
+        picturesPerSecond: { get: () => playback.picturesPerSecond },
         videoWidth: { get: () => (playback.frames ? canvas.width : 0) },
         videoHeight: { get: () => (playback.frames ? canvas.height : 0) },
         muted: { value: true, writable: true },
@@ -438,6 +465,7 @@ export function createFrameClip(doc = document) {
         requestVideoFrameCallback: { value: (callback) => playback.requestFrameCallback(callback) },
         cancelVideoFrameCallback: { value: (id) => playback.cancelFrameCallback(id) },
         changeSince: { value: (from) => playback.changeSince(from) },
+        stepPicture: { value: () => playback.stepPicture() },
         removeAttribute: {
             value: (name) => {
                 if (name === "src") playback.src = "";

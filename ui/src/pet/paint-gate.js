@@ -34,6 +34,8 @@ export class PaintGate {
         this.totalFrames = 0;
         // Given the parts of every painting (see paintedWith), when set.
         this.afterPaint = undefined;
+        // Set while a paced clip is stepped from within a turn, which paints its new picture.
+        this.stepping = false;
     }
 
     // The playing clip tells, once per new picture, that the canvas is stale.
@@ -46,19 +48,35 @@ export class PaintGate {
             if (this.paintVideo !== video) return;
             this.videoFrameDirty = true;
             video.requestVideoFrameCallback(onFrame);
-            this.loop.wake();
+            if (!this.stepping) this.loop.wake();
         };
         video.requestVideoFrameCallback(onFrame);
     }
 
     // Whether the canvas must be painted: the clip showed a new picture, or `sig` (what is drawn
     // over the clip) differs from the last painting's. `everyFrame` paints regardless (animated
-    // overlays).
-    needsPaint(active, sig, everyFrame = false) {
-        if (active !== this.paintVideo) this.armFrameGate(active);
+    // overlays). `paced`: the clip steps to its next picture only when the overlay's clock ticks,
+    // so that both are painted at once (see frame-clip.js); every new picture costs the window
+    // about as much whatever it shows.
+    needsPaint(active, sig, everyFrame = false, paced = false) {
+        if (active !== this.paintVideo) {
+            if (this.paintVideo) this.paintVideo.paced = false;
+            this.armFrameGate(active);
+        }
+        if (active.paced !== paced && "stepPicture" in active) active.paced = paced;
+        if (paced && clockOf(sig) !== clockOf(this.lastOverlaySig)) this.stepPicture(active);
         // Only a clip that tells of its pictures lets the loop wait for them.
         this.loop.everyFrame = everyFrame || !this.frameGateSupported;
         return this.loop.everyFrame || this.videoFrameDirty || sig !== this.lastOverlaySig;
+    }
+
+    stepPicture(active) {
+        this.stepping = true;
+        try {
+            active.stepPicture();
+        } finally {
+            this.stepping = false;
+        }
     }
 
     // `drawn` is the clip element whose picture was painted (null for none); `overlay` draws, on a
@@ -110,6 +128,10 @@ export class PaintGate {
 
 // Overlay signatures read "clock|the rest" (no clock: nothing before the "|"): two with the same
 // rest differ at most in what the clock draws (see PetRenderer.clockArea).
+function clockOf(sig) {
+    return sig.slice(0, Math.max(0, sig.indexOf("|")));
+}
+
 function sameBesideClock(a, b) {
     const cut = (sig) => sig.indexOf("|");
     return cut(a) >= 0 && cut(b) >= 0 && a.slice(cut(a)) === b.slice(cut(b));

@@ -11,7 +11,7 @@
 // Times are milliseconds on the page's monotonic clock (the animation frame's time stamp, or
 // `now()` of the same clock); only the snapshot's age and the sleep check read the wall clock.
 import { ClipPlayer } from "./clip-player.js";
-import { PetRenderer, timedOverlayLook } from "./canvas-renderer.js";
+import { POWER_BAR_PERIOD_SECS, PetRenderer, timedOverlayLook } from "./canvas-renderer.js";
 import { invoke } from "../bridge/platform.js";
 import { baseState, isFlowState, isTimedState, sameBase } from "./pet-states.js";
 import { FrameLoop, MIN_SETTLED_WAIT_MS, SETTLED_TICK_MS } from "./frame-loop.js";
@@ -27,11 +27,21 @@ export { OVERUSE_GRACE_MS, tiredClipMap } from "./reactions.js";
 export { pictureKey } from "./paint-gate.js";
 
 const DEFAULT_BUBBLE_MS = 10_000;
+// While the pomodoro's timer counts seconds, a loop of at most this many pictures a second (the
+// working loops, which hold their poses) steps with it: each new picture is painted with a tick
+// of the timer rather than between two, and the window repaints once a second instead of two or
+// three times.
+const PACED_MAX_PICTURES_PER_SECOND = 2.5;
 // A video element has a picture to draw once its ready state reaches HAVE_CURRENT_DATA.
 const READY_HAVE_CURRENT_DATA = 2;
 
 function isReady(video) {
     return !!video && video.readyState >= READY_HAVE_CURRENT_DATA;
+}
+
+function pacesWithTimer(video) {
+    const rate = video.picturesPerSecond;
+    return video.loop === true && rate > 0 && rate <= PACED_MAX_PICTURES_PER_SECOND;
 }
 
 function browserHost() {
@@ -226,19 +236,21 @@ export class PetController {
         if (!active) return;
         if (this.speechBubbleText !== null && T >= this.speechBubbleExpiry) this.speechBubbleText = null;
         const P = this.clocks.focusConfig.crossStateAccumulation ? this.clocks.getPomodoroDurationSecs(T) : undefined;
-        this.paintScene(active, this.clocks.getStateDurationSecs(T), P);
+        this.paintScene(active, this.clocks.getStateDurationSecs(T), P, true);
     }
 
     // The clip's frame, the overlays of the clocks S (state) and P (pomodoro, in cross-state modes)
-    // and the bubble, through the paint gate.
-    paintScene(active, S, P) {
+    // and the bubble, through the paint gate. `ticking`: the clocks run.
+    paintScene(active, S, P, ticking = false) {
         const state = this.currentState;
         const bubble = this.bubbleText();
         const transition = this.video.isTransition;
         const flowClip = this.video.isFlowActive;
         const sig = [this.clockSig(state, S, P), state, transition, flowClip, bubble ?? ""].join("|");
         const swirls = isFlowState(state, this.flowCategories) && S >= FLOW_SECS && !flowClip;
-        if (!this.gate.needsPaint(active, sig, swirls)) return;
+        const timerShown = isTimedState(state) && (P ?? S) >= POWER_BAR_PERIOD_SECS;
+        const paced = ticking && timerShown && !transition && !swirls && pacesWithTimer(active);
+        if (!this.gate.needsPaint(active, sig, swirls, paced)) return;
 
         const frames = this.gate.totalFrames;
         const flow = this.flowCategories;

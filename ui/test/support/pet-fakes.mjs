@@ -115,6 +115,7 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
     const timers = new Map();
     let nextTimer = 1;
     let scheduled = null;
+    let framesAsked = 0;
     const view = { hidden: false, listeners: [] };
     const renderer = new FakeRenderer();
     const ctl = new PetController(null, {
@@ -134,6 +135,7 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
         wallNow: () => clock.wall,
         requestFrame: (cb) => {
             scheduled = cb;
+            framesAsked += 1;
             return 1;
         },
         cancelFrame: () => {
@@ -194,6 +196,8 @@ export async function makeRig({ persistSession = false, pomodoroCount = 0, wall 
         },
         // Whether the loop has asked to run: at the next animation frame, or from a timer due now.
         framePending: () => scheduled !== null || [...timers.values()].some((t) => t.at <= clock.perf),
+        // How many animation frames the loop has asked for.
+        framesAsked: () => framesAsked,
         stateSecs: () => ctl.getStateDurationSecs(),
         pomodoroSecs: () => ctl.getPomodoroDurationSecs(),
     };

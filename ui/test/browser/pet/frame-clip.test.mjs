@@ -172,6 +172,58 @@ test("a clip whose pictures last their own times shows each for its time", async
     assert.deepEqual(seen, starts.map((_, i) => [i, i]));
 });
 
+test("a paced clip shows its next picture only when stepped, each held for its time in whole steps", async () => {
+    const bytes = await readFile(new URL("idle.mov", videos));
+    const durations = readFrameTable(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length)).map((f) => f.duration);
+    // Picture i stays on show for its time rounded to whole steps, at least one; then the loop starts over.
+    const expected = [];
+    for (let round = 0; round < 2; round += 1) {
+        durations.forEach((d, i) => expected.push(...Array(Math.max(1, Math.round(d))).fill(i)));
+    }
+    await page.evaluate(() => newClip("/clips/idle.mov"));
+    await until(() => clip.readyState === 4);
+    await page.evaluate(() => {
+        clip.loop = true;
+        return clip.play();
+    });
+    // Playing, it decodes every picture; then it starts from its first, paced.
+    await page.waitForFunction((last) => {
+        clip.currentTime = last;
+        return clip.frameIndex === 9;
+    }, durations.slice(0, -1).reduce((a, b) => a + b, 0) + 0.01, { timeout: 5000 });
+    // Just before its second picture's time, which passes while paced.
+    await page.evaluate((at) => {
+        clip.currentTime = at;
+        clip.paced = true;
+    }, durations[0] - 0.2);
+    const unstepped = await page.evaluate(async () => {
+        const before = [clip.frameIndex, clip.currentTime];
+        await new Promise((resolve) => setTimeout(resolve, 600));
+        return [before, [clip.frameIndex, clip.currentTime]];
+    });
+    assert.equal(unstepped[1][0], unstepped[0][0], "no new picture of its own while paced");
+    assert.ok(unstepped[1][1] > unstepped[0][1] + 0.4, `its time runs on: ${unstepped}`);
+
+    const shown = await page.evaluate((count) => {
+        const seen = [clip.frameIndex];
+        for (let i = 1; i < count; i += 1) {
+            clip.stepPicture();
+            seen.push(clip.frameIndex);
+        }
+        return seen;
+    }, expected.length);
+    assert.deepEqual(shown, expected);
+
+    // Not paced any more, it shows the picture of its time again.
+    const resumed = await page.evaluate(async () => {
+        clip.paced = false;
+        clip.currentTime = 3.5;
+        return [clip.frameIndex, clip.stepPicture()];
+    });
+    await page.evaluate(() => clip.pause());
+    assert.deepEqual(resumed, [1, false]);
+});
+
 test("clips that cannot play end in an error", async (t) => {
     for (const [what, src] of [
         ["a missing file", "/clips/missing.mov"],

@@ -356,6 +356,83 @@ test("painting follows the frame gate, the loop waits for the clip's pictures, b
     assert.equal(typeof overlays[7], "number", "pomodoro seconds in a cross-state mode");
 });
 
+// A loop that can be paced as a frame clip is: unpaced, `own()` shows its next picture (its own
+// time passed); paced, only `stepPicture()` does.
+function pacedLoop(rig, picturesPerSecond) {
+    let onFrame = null;
+    const video = {
+        readyState: 4,
+        loop: true,
+        paced: false,
+        picturesPerSecond,
+        frameIndex: 0,
+        requestVideoFrameCallback: (cb) => (onFrame = cb),
+        changeSince: () => null,
+        stepPicture() {
+            if (!this.paced) return false;
+            this.frameIndex += 1;
+            onFrame();
+            return true;
+        },
+    };
+    rig.video.video = video;
+    const own = () => {
+        if (video.paced) return;
+        video.frameIndex += 1;
+        onFrame();
+    };
+    return { video, own };
+}
+
+// Coding, its transition over.
+async function codingLoop(rig) {
+    await rig.ctl.setState("coding");
+    rig.video.phase = "loop";
+}
+
+test("while the timer counts seconds, a loop that holds its poses steps with it", async (t) => {
+    await t.test("one painting a tick, each with the loop's next picture", async () => {
+        const rig = await makeRig();
+        const { video, own } = pacedLoop(rig, 1.4);
+        await codingLoop(rig);
+        rig.step(100);
+        const painted = () => rig.renderer.called("drawVideoFrame").length;
+        let before = painted();
+        own();
+        rig.step(16);
+        assert.deepEqual([video.paced, painted() - before], [false, 1], "no timer yet: the loop's own pace");
+
+        rig.advance(300_000);
+        assert.equal(video.paced, true, "the timer shows from five minutes on");
+        before = painted();
+        const first = video.frameIndex;
+        const frames = rig.framesAsked();
+        for (let tick = 0; tick < 5; tick += 1) rig.step(1000);
+        assert.deepEqual([painted() - before, video.frameIndex - first], [5, 5]);
+        assert.equal(rig.framesAsked(), frames, "a tick runs from a timer and asks for no animation frame");
+        const clocks = rig.renderer.called("drawOverlays").slice(-5).map((args) => args[0]);
+        assert.equal(new Set(clocks.map(Math.floor)).size, 5, `a new second in each painting: ${clocks}`);
+    });
+
+    for (const [what, picturesPerSecond, setUp] of [
+        ["a loop of ten pictures a second", 10, () => {}],
+        ["clocks frozen while the intent window is open", 1.4, (ctl) => ctl.freezeTimers()],
+    ]) {
+        await t.test(`${what} keeps its own pace`, async () => {
+            const rig = await makeRig();
+            const { video, own } = pacedLoop(rig, picturesPerSecond);
+            await codingLoop(rig);
+            rig.advance(301_000);
+            setUp(rig.ctl);
+            rig.step(1000);
+            const before = rig.renderer.called("drawVideoFrame").length;
+            own();
+            rig.step(16);
+            assert.deepEqual([video.paced, rig.renderer.called("drawVideoFrame").length - before], [false, 1]);
+        });
+    }
+});
+
 test("the loop rests while its window is hidden and goes on when it shows again", async () => {
     const { rig, newPicture, painted } = await codingWithFrameGate();
     rig.setHidden(true);
