@@ -60,10 +60,10 @@ export class PaintGate {
     // about as much whatever it shows.
     needsPaint(active, sig, everyFrame = false, paced = false) {
         if (active !== this.paintVideo) {
-            if (this.paintVideo) this.paintVideo.paced = false;
+            if (this.paintVideo) setPaced(this.paintVideo, false);
             this.armFrameGate(active);
         }
-        if (active.paced !== paced && "stepPicture" in active) active.paced = paced;
+        setPaced(active, paced);
         if (paced && clockOf(sig) !== clockOf(this.lastOverlaySig)) this.stepPicture(active);
         // Only a clip that tells of its pictures lets the loop wait for them.
         this.loop.everyFrame = everyFrame || !this.frameGateSupported;
@@ -124,6 +124,11 @@ export class PaintGate {
         if (hasClock && (last.sig !== sig || overlaps(picture, clock))) return unionOf(picture, clock);
         return picture;
     }
+}
+
+// Only a frame clip can be paced; a clip the gate no longer paints plays at its own pace.
+function setPaced(video, paced) {
+    if ("stepPicture" in video && video.paced !== paced) video.paced = paced;
 }
 
 // Overlay signatures read "clock|the rest" (no clock: nothing before the "|"): two with the same
