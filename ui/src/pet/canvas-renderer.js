@@ -84,10 +84,15 @@ function barFillWidth(fraction) {
  * pictures. The timer shows from the first level on and changes every second; before, only the
  * bar's fill moves.
  */
+// Whether the timer shows over the power bar after `secs` of a timed state (or of the pomodoro).
+export function timerShownAt(secs) {
+    return secs >= POWER_BAR_PERIOD_SECS;
+}
+
 export function timedOverlayLook(secs) {
     const level = Math.min(Math.floor(secs / POWER_BAR_PERIOD_SECS), LEVEL_COLOURS.length - 1);
     const fill = barFillWidth((secs % POWER_BAR_PERIOD_SECS) / POWER_BAR_PERIOD_SECS);
-    return secs >= POWER_BAR_PERIOD_SECS ? `${level}:${fill}:${formatClock(secs)}` : `${level}:${fill}`;
+    return timerShownAt(secs) ? `${level}:${fill}:${formatClock(secs)}` : `${level}:${fill}`;
 }
 
 // A video's picture fitted to the canvas and centred; null while it has none.
@@ -202,7 +207,7 @@ export class PetRenderer {
         const barSecs = pomodoroSecs ?? stateSecs;
         if (isTimedState(state)) {
             this.drawPowerBar(barSecs);
-            if (barSecs >= POWER_BAR_PERIOD_SECS) this.drawTimer(barSecs);
+            if (timerShownAt(barSecs)) this.drawTimer(barSecs);
         }
         // The swirls stand in for a flow clip the animal does not have (or has not loaded).
         if (!flowClipPlaying && isFlowState(state, flowList) && stateSecs >= FLOW_SWIRL_AFTER_SECS) {

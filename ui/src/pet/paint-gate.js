@@ -120,8 +120,7 @@ export class PaintGate {
         const clock = this.renderer.clockArea();
         // A clock is painted whole: under a clip that cuts it, its text comes out a little
         // different from a whole painting's.
-        const hasClock = sig.indexOf("|") > 0;
-        if (hasClock && (last.sig !== sig || overlaps(picture, clock))) return unionOf(picture, clock);
+        if (clockOf(sig) && (last.sig !== sig || overlaps(picture, clock))) return unionOf(picture, clock);
         return picture;
     }
 }
@@ -138,8 +137,7 @@ function clockOf(sig) {
 }
 
 function sameBesideClock(a, b) {
-    const cut = (sig) => sig.indexOf("|");
-    return cut(a) >= 0 && cut(b) >= 0 && a.slice(cut(a)) === b.slice(cut(b));
+    return a.includes("|") && b.includes("|") && a.slice(clockOf(a).length) === b.slice(clockOf(b).length);
 }
 
 function overlaps(a, b) {

@@ -11,7 +11,7 @@
 // Times are milliseconds on the page's monotonic clock (the animation frame's time stamp, or
 // `now()` of the same clock); only the snapshot's age and the sleep check read the wall clock.
 import { ClipPlayer } from "./clip-player.js";
-import { POWER_BAR_PERIOD_SECS, PetRenderer, timedOverlayLook } from "./canvas-renderer.js";
+import { PetRenderer, timedOverlayLook, timerShownAt } from "./canvas-renderer.js";
 import { invoke } from "../bridge/platform.js";
 import { baseState, isFlowState, isTimedState, sameBase } from "./pet-states.js";
 import { FrameLoop, MIN_SETTLED_WAIT_MS, SETTLED_TICK_MS } from "./frame-loop.js";
@@ -248,7 +248,7 @@ export class PetController {
         const flowClip = this.video.isFlowActive;
         const sig = [this.clockSig(state, S, P), state, transition, flowClip, bubble ?? ""].join("|");
         const swirls = isFlowState(state, this.flowCategories) && S >= FLOW_SECS && !flowClip;
-        const timerShown = isTimedState(state) && (P ?? S) >= POWER_BAR_PERIOD_SECS;
+        const timerShown = isTimedState(state) && timerShownAt(P ?? S);
         const paced = ticking && timerShown && !transition && !swirls && pacesWithTimer(active);
         if (!this.gate.needsPaint(active, sig, swirls, paced)) return;
 
